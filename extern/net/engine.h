@@ -1,33 +1,48 @@
 // The network thread: one thread that owns every socket of the module and
-// serves them with select. Descriptors hand it channels and wake it; it
-// never calls back into them.
+// waits on one completion port. Every socket's dial, accept, send and read
+// completes there; a descriptor that needs the thread to act queues its
+// channel and posts a wake. A pass costs what happened, not the number of
+// connections, and an idle connection costs nothing: it holds no buffer,
+// only a zero-byte read that completes when bytes arrive. The thread never
+// calls back into descriptors.
 #pragma once
 
 #include <winsock2.h>
+#include <mswsock.h>
 #include <windows.h>
 
 #include <atomic>
+#include <deque>
 #include <memory>
-#include <mutex>
+#include <unordered_map>
 #include <vector>
+
+#include "extern/net/slimLock.h"
 
 namespace vesk::net {
 
 class channel;
+struct ioOperation;
 
 struct engineSettings {
-    unsigned dialTimeoutMs = 20000;       // name look-up and connect together
-    unsigned lingerMs = 10000;            // a closed connection's time to flush and see the peer's end
-    unsigned long receiveLimit = 1u << 20;  // held for the user before reading pauses
-    unsigned long long transferBacklog = 256u * 1024;  // waiting bytes in transfer mode
-    unsigned long long linkBacklog = 16u << 20;         // waiting bytes otherwise
-    unsigned maxWaitingPeers = 16;        // accepted, not yet taken by accept()
+    unsigned dialTimeoutMs = 20000;  // name look-up and connect together
+    unsigned lingerMs = 10000;       // a closed connection's time to flush and see the peer's end
+    // Received bytes held for the user before reading pauses.
+    unsigned long receiveLimit = 512u * 1024;
+    // The most one read takes, into the thread's one read buffer.
+    unsigned long readPiece = 256u * 1024;
+    // Bytes (and per-send overhead) a link may have waiting to go out. The
+    // link bound keeps 1,000 stalled links under 230 MiB; transfer mode
+    // paces a bulk sender closer to its peer.
+    unsigned long long linkBacklog = 224u * 1024;
+    unsigned long long transferBacklog = 128u * 1024;
+    unsigned maxWaitingPeers = 16;  // accepted, not yet taken by accept()
     // The longest the thread sleeps with nothing to do. Every change it has
     // to act on wakes it; this is only a safety net.
     unsigned idleWaitMs = 250;
-    // Sockets one select takes in each set (at most FD_SETSIZE); the rest
-    // take their turn in the next passes.
-    unsigned selectCapacity = FD_SETSIZE;
+    // The system's send buffer for each socket; 0 leaves the system's own,
+    // which grows to megabytes on a link whose peer stops reading.
+    int socketSendBuffer = 0;
 };
 
 class engine {
@@ -37,46 +52,70 @@ public:
     engine(const engine&) = delete;
     engine& operator=(const engine&) = delete;
 
-    // False when Winsock or the thread could not start.
+    // False when Winsock, the completion port or the thread could not start.
     bool start();
     // Closes every socket and waits for the thread to end.
     void stop();
     const engineSettings& settings() const { return settings_; }
 
-    // Gives the network thread a new channel; false once stopped.
-    bool adopt(const std::shared_ptr<channel>& c);
-    // Makes the thread look at its channels again soon. Any thread.
-    void wake();
+    // Has the network thread look at the channel soon: a new one, or one
+    // whose user asked for something. Any thread; false once stopped.
+    bool attend(const std::shared_ptr<channel>& c);
 
 private:
     static DWORD WINAPI threadMain(void* self);
     void run();
-    void takeNewcomers();
-    void advance(channel& c, unsigned long long now);
-    void serve(channel& c, fd_set& readable, fd_set& writable, fd_set& failed);
-    void readSome(channel& c);
-    void writeSome(channel& c);
-    void acceptSome(channel& c);
-    void dial(channel& c);
-    void bindAndListen(channel& c);
-    bool signalWake();
-    void drainWake();
+    bool takeAttention();  // true when the thread is to stop
+    void completed(ioOperation& op, bool ok, unsigned long bytes);
+    void expireDeadlines(unsigned long long now);
+    unsigned long nextWaitMs(unsigned long long now) const;
+    void track(channel& c);
+    void requeue(channel& c);
+    void comeBack();
+    void retire(channel& c);
+    std::shared_ptr<channel> known(channel& c);
+    bool prepareSocket(channel& c, SOCKET s);
+    SOCKET newSocket();
     void endAll();
+
+    // engineIo.cpp: what the thread does on one channel.
+    void attendTo(channel& c);
+    void dial(channel& c);
+    void dialCompleted(channel& c, bool ok, int code);
+    void bindAndListen(channel& c, std::vector<std::shared_ptr<channel>>& arrived);
+    void acceptPeers(channel& c, std::vector<std::shared_ptr<channel>>& arrived);
+    void adoptAccepted(channel& listener, bool ok, std::vector<std::shared_ptr<channel>>& arrived);
+    void acceptCompleted(channel& c, bool ok);
+    void connectedNow(channel& c);
+    bool keepReceived(channel& c, unsigned long length);
+    void readAvailable(channel& c);
+    void readCompleted(channel& c, bool ok, int code);
+    void sendQueued(channel& c);
+    void sendCompleted(channel& c, bool ok, unsigned long bytes, int code);
+    void beginClosing(channel& c);
+    void settle(channel& c);
 
     engineSettings settings_;
     bool winsockUp_ = false;
-    SOCKET wakeSocket_ = INVALID_SOCKET;  // UDP on 127.0.0.1, sent to itself
-    sockaddr_in wakeAddress_{};
-    std::atomic<bool> wakePending_{false};
+    HANDLE port_ = nullptr;
     HANDLE thread_ = nullptr;
+    LPFN_ACCEPTEX acceptEx_ = nullptr;
+    LPFN_CONNECTEX connectEx_ = nullptr;
+    bool skipOnSuccess_ = false;  // every provider can skip completion packets
+    std::vector<char> scratch_;   // network thread: reads land here, then go to their channel
 
-    std::mutex lock_;  // guards newcomers_ and stopping_
-    std::vector<std::shared_ptr<channel>> newcomers_;
+    slimLock lock_;  // guards attention_, stopping_ and each channel's attentionQueued
+    std::vector<std::shared_ptr<channel>> attention_;
     bool stopping_ = false;
+    std::atomic<bool> wakePending_{false};
 
-    std::vector<std::shared_ptr<channel>> live_;  // network thread only
-    std::vector<std::shared_ptr<channel>> accepted_;  // network thread only
-    size_t rotation_ = 0;
+    // Network thread only.
+    std::unordered_map<channel*, std::shared_ptr<channel>> live_;  // channels with a socket or work
+    std::vector<std::shared_ptr<channel>> timed_;  // channels with a deadline
+    // Channels that used their share of a step and have more to do: each
+    // pass takes one, between the port's packets.
+    std::deque<std::shared_ptr<channel>> again_;
+    unsigned long long nextDeadline_ = ~0ull;
 };
 
 }  // namespace vesk::net

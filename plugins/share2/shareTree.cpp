@@ -1,6 +1,8 @@
 #include "plugins/share2/shareTree.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "plugins/share2/text.h"
 
@@ -12,6 +14,15 @@ bool isHidden(const char* name) { return name[0] == '.'; }
 bool isFolder(const WIN32_FIND_DATAA& entry) {
     return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+// A junction or a symbolic link: it may lead out of the share, or back
+// into it, where a recursive scan would go round until paths got too long.
+bool isLink(const WIN32_FIND_DATAA& entry) {
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Sizes travel in 32-bit fields: a file of 4 GiB or more cannot be offered.
+bool tooLargeToShare(const WIN32_FIND_DATAA& entry) { return entry.nFileSizeHigh != 0; }
 
 std::string withBackslash(const std::string& path) {
     return !path.empty() && path.back() == '\\' ? path : path + '\\';
@@ -28,23 +39,28 @@ private:
     HANDLE h_;
 };
 
-bool containsEveryWord(const CShareFile* file, const std::vector<std::string>& words) {
-    for (const std::string& word : words) {
-        bool found = std::strstr(file->lowerName().c_str(), word.c_str()) != nullptr;
-        Sleep(0);  // a long search must not starve the other threads
-        if (!found)
-            return false;
+// Holds a lock if it can be had without waiting.
+class lockIfFree {
+public:
+    explicit lockIfFree(Ilock* l) : lock_(l), held_(l->tryLock(0)) {}
+    ~lockIfFree() {
+        if (held_)
+            lock_->unlock(0);
     }
-    return true;
-}
+    lockIfFree(const lockIfFree&) = delete;
+    lockIfFree& operator=(const lockIfFree&) = delete;
+    bool held() const { return held_; }
+
+private:
+    Ilock* lock_;  // not owned
+    bool held_;
+};
 
 }  // namespace
 
 // ---- objects
 
 CShareObj::~CShareObj() = default;
-
-void CShareObj::searchWords(wordSearch&) {}
 
 bool CShareObj::isShared() const {
     if (!isActive())
@@ -79,52 +95,81 @@ void CShareFile::setHash(const char* text) {
     hashed_.store(true);
 }
 
-CShareDirectory::CShareDirectory(unsigned id, shareTree& tree, CShareDirectory* parent,
-                                 const std::string& name, bool recursive)
-    : CShareObj(id), tree_(tree), parent_(parent), name_(name),
+CShareDirectory::CShareDirectory(unsigned id, CShareDirectory* parent, const std::string& name, bool recursive)
+    : CShareObj(id), parent_(parent), name_(name), lowerName_(lowerCase(name)),
       fullPath_(withBackslash(parent ? parent->fullPath() + name : name)), recursive_(recursive) {}
 
-unsigned CShareDirectory::getSize() {
-    lockGuard hold(tree_.lock());
-    unsigned total = 0;
-    for (CShareFile* file : files_)
-        total += file->getSize();
-    for (CShareDirectory* sub : subfolders_)
-        total += sub->getSize();
-    return total;
+void CShareDirectory::addFileSize(unsigned size) {
+    for (CShareDirectory* folder = this; folder; folder = folder->parent_)
+        folder->size_.fetch_add(size);
 }
 
-void CShareDirectory::searchWords(wordSearch& search) {
-    for (CShareDirectory* sub : subfolders_) {
-        if (search.stop->load())
-            return;
-        if (sub->isActive())
-            sub->searchWords(search);
-    }
-    for (CShareFile* file : files_) {
-        if (search.stop->load())
-            return;
-        if (file->isActive() && containsEveryWord(file, search.words))
-            search.found.push_back(file);
-    }
-}
+// ---- scanning
 
-// ---- the tree
+// A folder's children before a scan, by lower-case name, and which of them
+// the listing named. The flags are set only once the listing is complete:
+// look-ups take no lock, and must not see a rescanned folder's contents
+// vanish while it is listed.
+class shareTree::folderChildren {
+public:
+    explicit folderChildren(const CShareDirectory& folder) {
+        files_.reserve(folder.files().size());
+        for (CShareFile* file : folder.files())
+            files_.emplace(file->lowerName(), child{file, false});
+        for (CShareDirectory* sub : folder.subfolders())
+            subfolders_.emplace(sub->lowerName(), child{sub, false});
+    }
 
-shareTree::shareTree() = default;
+    // Whether a file or subfolder of that name is known; it counts as seen.
+    bool sawFile(const std::string& lowerName) { return see(files_, lowerName); }
+    bool sawSubfolder(const std::string& lowerName) { return see(subfolders_, lowerName); }
+    void addFile(CShareFile* file) { files_.emplace(file->lowerName(), child{file, true}); }
+    void addSubfolder(CShareDirectory* sub) { subfolders_.emplace(sub->lowerName(), child{sub, true}); }
+    // Active: exactly what was seen.
+    void applySeen() {
+        for (auto* children : {&files_, &subfolders_})
+            for (auto& [name, c] : *children)
+                c.object->setActive(c.seen);
+    }
+
+private:
+    struct child {
+        CShareObj* object;
+        bool seen;
+    };
+    // Keys view the objects' own lower-case names, which never change.
+    using byName = std::unordered_map<std::string_view, child>;
+
+    static bool see(byName& children, const std::string& lowerName) {
+        auto it = children.find(lowerName);
+        if (it == children.end())
+            return false;
+        it->second.seen = true;
+        return true;
+    }
+
+    byName files_;
+    byName subfolders_;
+};
+
+shareTree::shareTree() : searchPause_([] { Sleep(0); }), index_(std::make_shared<const nameIndex>()) {}
 
 shareTree::~shareTree() = default;
 
 void shareTree::enroll(CShareObj* object) {
-    registry_.emplace_back(object);
-    count_.store(static_cast<unsigned>(registry_.size()));
+    {
+        exclusiveHold hold(lookupLock_);
+        registry_.emplace_back(object);
+        count_.store(static_cast<unsigned>(registry_.size()));
+    }
+    structureVersion_.fetch_add(1);
 }
 
 CShareDirectory* shareTree::addShare(const std::string& path, bool recursive) {
     if (path.empty() || path.size() > maxPathLength)
         return nullptr;
     lockGuard hold(lock());
-    auto* share = new CShareDirectory(nextId(), *this, nullptr, path, recursive);
+    auto* share = new CShareDirectory(nextId(), nullptr, path, recursive);
     enroll(share);
     share->setActive(true);
     shares_.push_back(share);
@@ -141,95 +186,133 @@ CShareDirectory* shareTree::findShare(const std::string& path) {
 
 // A rescan finds new entries of this folder and whole new subfolders and
 // marks vanished entries inactive; subfolders known before are not listed
-// again. Nothing is ever removed, so ids stay valid for good.
+// again. Nothing is ever removed, so ids stay valid for good. Each entry
+// is looked up by name in a table, so a folder of any size is listed in
+// time linear in its size.
 void shareTree::scan(CShareDirectory* folder, bool recursive) {
     lockGuard hold(lock());
-    for (CShareFile* file : folder->files())
-        file->setActive(false);
-    for (CShareDirectory* sub : folder->subfolders())
-        sub->setActive(false);
-
+    folderChildren known(*folder);
     std::string pattern = lowerCase(folder->fullPath()) + "*.*";
-    if (pattern.size() > maxPathLength)
-        return;
     WIN32_FIND_DATAA entry;
-    HANDLE listing = FindFirstFileA(pattern.c_str(), &entry);
-    if (listing == INVALID_HANDLE_VALUE)
+    HANDLE listing = pattern.size() > maxPathLength ? INVALID_HANDLE_VALUE : FindFirstFileA(pattern.c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE) {
+        known.applySeen();  // nothing: everything in it is inactive
         return;
+    }
     findCloser closer(listing);
     do {
         if (stop_.load())
             return;
         if (!isHidden(entry.cFileName))
-            scanEntry(folder, entry, recursive);
+            scanEntry(folder, entry, recursive, known);
     } while (FindNextFileA(listing, &entry));
+    known.applySeen();
 }
 
-void shareTree::scanEntry(CShareDirectory* folder, const WIN32_FIND_DATAA& entry, bool recursive) {
+void shareTree::scanEntry(CShareDirectory* folder, const WIN32_FIND_DATAA& entry, bool recursive,
+                          folderChildren& known) {
     const char* name = entry.cFileName;
     if (!isFolder(entry)) {
-        CShareFile* known = nullptr;
-        for (CShareFile* file : folder->files())
-            if (_stricmp(file->name().c_str(), name) == 0)
-                known = file;
-        if (known) {
-            known->setActive(true);
-            return;
-        }
-        if (folder->fullPath().size() + std::strlen(name) > maxPathLength)
-            return;
-        auto* file = new CShareFile(nextId(), folder, name, entry.nFileSizeHigh, entry.nFileSizeLow);
-        enroll(file);
-        file->setActive(true);
-        folder->files().push_back(file);
+        if (tooLargeToShare(entry))
+            leaveOutLargeFile(folder->fullPath() + name);
+        else if (!known.sawFile(lowerCase(name)))
+            addFile(folder, entry, known);
         return;
     }
-    if (!recursive)
-        return;
-    bool known = false;
-    for (CShareDirectory* sub : folder->subfolders())
-        if (_stricmp(sub->name().c_str(), name) == 0) {
-            sub->setActive(true);
-            known = true;
-        }
-    if (known || folder->fullPath().size() + std::strlen(name) + 1 > maxPathLength)
-        return;
-    auto* sub = new CShareDirectory(nextId(), *this, folder, name, false);
-    enroll(sub);
-    sub->setActive(true);
-    scan(sub, recursive);
-    folder->subfolders().push_back(sub);
+    if (recursive && !isLink(entry) && !known.sawSubfolder(lowerCase(name)))
+        addSubfolder(folder, name, known);
 }
 
-std::vector<CShareFile*> shareTree::search(const std::vector<std::string>& words) {
-    wordSearch search{words, &stop_, {}};
-    lockGuard hold(lock());
-    for (CShareDirectory* share : shares_) {
-        if (stop_.load())
-            break;
-        if (share->isActive())
-            share->searchWords(search);
-    }
-    return search.found;
+void shareTree::addFile(CShareDirectory* folder, const WIN32_FIND_DATAA& entry, folderChildren& known) {
+    if (folder->fullPath().size() + std::strlen(entry.cFileName) > maxPathLength)
+        return;
+    auto* file = new CShareFile(nextId(), folder, entry.cFileName, entry.nFileSizeHigh, entry.nFileSizeLow);
+    enroll(file);
+    file->setActive(true);
+    folder->files().push_back(file);
+    folder->addFileSize(entry.nFileSizeLow);
+    totalSize_.fetch_add(entry.nFileSizeLow);
+    known.addFile(file);
+}
+
+void shareTree::addSubfolder(CShareDirectory* folder, const char* name, folderChildren& known) {
+    if (folder->fullPath().size() + std::strlen(name) + 1 > maxPathLength)
+        return;
+    auto* sub = new CShareDirectory(nextId(), folder, name, false);
+    enroll(sub);
+    sub->setActive(true);
+    scan(sub, true);
+    folder->subfolders().push_back(sub);
+    known.addSubfolder(sub);
+}
+
+void shareTree::leaveOutLargeFile(const std::string& path) {
+    if (!largeFilesLogged_.insert(lowerCase(path)).second || !log_)
+        return;
+    log_(("SHARE2: not shared, 4 GiB or more: " + path).c_str());
+}
+
+// ---- searches and look-ups
+
+void shareTree::search(const char* query, const std::function<void(CShareFile*)>& take) {
+    if (stop_.load())
+        return;
+    queryWords words(query);
+    freshIndex()->search(words, stop_, searchPause_, take);
+}
+
+std::shared_ptr<const nameIndex> shareTree::currentIndex() {
+    sharedHold hold(indexLock_);
+    return index_;
+}
+
+std::shared_ptr<const nameIndex> shareTree::freshIndex() {
+    std::shared_ptr<const nameIndex> index = currentIndex();
+    if (index->version() == structureVersion_.load())
+        return index;
+    exclusiveHold rebuilding(rebuildLock_);
+    index = currentIndex();  // another search may have just built it
+    if (index->version() == structureVersion_.load())
+        return index;
+    // A scan holds the lock as long as a large folder takes to list: a
+    // search then answers from the tree as it was before the scan rather
+    // than keep a network thread waiting.
+    lockIfFree tree(lock());
+    if (!tree.held())
+        return index;
+    index = std::make_shared<const nameIndex>(shares_, structureVersion_.load());
+    exclusiveHold hold(indexLock_);
+    index_ = index;
+    return index;
 }
 
 IShareObj* shareTree::objectById(unsigned id) {
-    lockGuard hold(lock());
+    CShareObj* object = nullptr;
+    {
+        sharedHold hold(lookupLock_);
+        if (id < registry_.size())
+            object = registry_[id].get();
+    }
     // A file under a folder that is no longer shared (a share taken off the
     // list, a subfolder of a share made non-recursive) keeps its own flag:
     // it must not be served all the same.
-    if (id >= registry_.size() || !registry_[id]->isShared())
-        return nullptr;
-    return registry_[id].get();
+    return object && object->isShared() ? object : nullptr;
 }
 
 IShareObj* shareTree::fileByHash(const char* text) {
     if (!text)
         return nullptr;
-    lockGuard hold(lock());
-    auto it = hashIndex_.find(text);
-    return it == hashIndex_.end() || !it->second->isShared() ? nullptr : it->second;
+    CShareFile* file = nullptr;
+    {
+        sharedHold hold(lookupLock_);
+        auto it = hashIndex_.find(text);
+        if (it != hashIndex_.end())
+            file = it->second;
+    }
+    return file && file->isShared() ? file : nullptr;
 }
+
+// ---- hashing
 
 void shareTree::collectUnhashed(CShareDirectory* folder, std::vector<CShareFile*>& work) {
     for (CShareDirectory* sub : folder->subfolders()) {
@@ -247,7 +330,7 @@ void shareTree::collectUnhashed(CShareDirectory* folder, std::vector<CShareFile*
 }
 
 // The work list is taken under the lock and hashed outside it: reading a
-// large library must not hold up searches and look-ups.
+// large library must not hold up scans.
 void shareTree::hashAll(CShareDirectory* share) {
     std::vector<CShareFile*> work;
     {
@@ -272,27 +355,12 @@ bool shareTree::computeHash(CShareFile* file) {
         sha1_.copyDigest(reinterpret_cast<char*>(digest));
         char text[hashTextLength + 1];
         hashText(digest, text);
-        lockGuard hold(lock());
+        exclusiveHold hold(lookupLock_);
         file->setHash(text);
         hashIndex_[text] = file;  // the file hashed last wins
     }
     sha1_.reset();
     return read;
-}
-
-std::vector<std::string> splitQuery(const char* query) {
-    std::vector<std::string> words;
-    std::string lower = lowerCase(query ? query : "");
-    size_t start = 0;
-    while (start <= lower.size()) {
-        size_t blank = lower.find(' ', start);
-        if (blank == std::string::npos)
-            blank = lower.size();
-        if (blank > start)
-            words.push_back(lower.substr(start, blank - start));
-        start = blank + 1;
-    }
-    return words;
 }
 
 }  // namespace vesk::share2
