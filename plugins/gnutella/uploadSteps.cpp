@@ -33,6 +33,9 @@ namespace {
 
 constexpr std::uint32_t rowRefreshMs = 500;
 constexpr rowAction removeUploadAction{IDS_GNU_ACTION_REMOVE, &remove_upload};
+// "Transfer ended early": the shared file ended, or could not be read,
+// before the range did.
+constexpr std::uint32_t unreadableFileCode = 995;
 
 void closeFile(CGnutellaTransfer* transfer) {
     if (!transfer->file)
@@ -54,6 +57,22 @@ int completeUpload(CGnutellaHost* host) {
     SetTransferState(host, transferState::uploadEnded);
     ShowUpload(transfer->row);
     g_Settings.m_Uploaded = true;
+    return 0;
+}
+
+// The upload ends unfinished: the reason in its row, remove only, the
+// link and file closed, the slot back.
+int failUpload(CGnutellaHost* host, std::uint32_t code) {
+    CGnutellaTransfer* transfer = host->m_Transfer;
+    host->m_Link->close();
+    closeFile(transfer);
+    ReleaseUploadSlot(host);
+    SetTransferState(host, transferState::uploadFailed);
+    transfer->code = code;
+    ShowFailure(transfer);
+    SetTransferActions(transfer->row, {removeUploadAction});
+    ShowUpload(transfer->row);
+    SetTransferState(host, transferState::uploadEnded);
     return 0;
 }
 
@@ -80,20 +99,29 @@ int SendUploadData(CGnutellaHost* host) {
         host->m_Link->close();
         return 0;
     }
-    std::uint32_t n = transfer->endOffset > transfer->bytesDone
-                          ? std::min(transfer->chunkSize, transfer->endOffset - transfer->bytesDone)
-                          : 0;
-    // At the end of the range the read gives nothing and the upload completes.
-    Ibuffer* chunk = n ? transfer->file->read(n, transfer->bytesDone) : nullptr;
+    // Judged before any send: a peer that has read nothing for so long is
+    // gone, however many bytes the sockets' buffers take meanwhile (the
+    // link's closing work ends the upload as lost).
+    if (Stalled(transfer)) {
+        host->m_Link->close();
+        return 0;
+    }
+    if (transfer->bytesDone >= transfer->endOffset) {
+        host->m_Link->close();
+        closeFile(transfer);
+        return completeUpload(host);
+    }
+    std::uint32_t n = std::min(transfer->chunkSize, transfer->endOffset - transfer->bytesDone);
+    Ibuffer* chunk = transfer->file->read(n, transfer->bytesDone);
     if (chunk)
         chunk->addRef();
     unsigned got = chunk ? chunk->resize(0) : 0;
     if (got == 0) {
+        // The shared file was cut short or removed while it was served: the
+        // range cannot be sent whole.
         if (chunk)
             chunk->release();
-        host->m_Link->close();
-        closeFile(transfer);
-        return completeUpload(host);
+        return failUpload(host, unreadableFileCode);
     }
     if (host->m_Link->status() != net::status::connected) {
         chunk->release();
@@ -101,14 +129,8 @@ int SendUploadData(CGnutellaHost* host) {
     }
     int sent = host->m_Link->send(chunk->current(), got);
     chunk->release();
-    if (sent != 1) {
-        // Refused: the same bytes again at the next step, unless the peer
-        // has read nothing for so long that the upload counts as lost
-        // (its closing work follows).
-        if (Stalled(transfer))
-            host->m_Link->close();
-        return 0;
-    }
+    if (sent != 1)
+        return 0;  // refused: the same bytes again at the next step
     NoteProgress(transfer);
     transfer->bytesDone += got;
     transfer->windowBytes += got;
@@ -133,14 +155,7 @@ int OnUploadClosed(CGnutellaHost* host) {
     // upload is complete however soon the peer closes.
     if (transfer->bytesDone >= transfer->endOffset)
         return completeUpload(host);
-    ReleaseUploadSlot(host);
-    SetTransferState(host, transferState::uploadFailed);
-    transfer->code = 998;
-    ShowFailure(transfer);
-    SetTransferActions(transfer->row, {removeUploadAction});
-    ShowUpload(transfer->row);
-    SetTransferState(host, transferState::uploadEnded);
-    return 0;
+    return failUpload(host, 998);
 }
 
 int FinishStoppedUpload(CGnutellaHost* host) {

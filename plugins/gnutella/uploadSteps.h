@@ -12,7 +12,9 @@ class CGnutellaHost;
 // Sending, link up: one chunk of at most chunkSize bytes from bytesDone;
 // the upload completes, and its link closes, once the file or the range has
 // been sent. A chunk the link refuses is read and sent again at the next
-// step, until the stall time-out closes the link.
+// step. The link closes (the upload is lost) once no chunk went for the
+// stall time-out; a file that ends or cannot be read before the range does
+// fails the upload (995).
 int SendUploadData(CGnutellaHost* host);
 // Sending, link closed: complete when every byte went, else failed (998).
 int OnUploadClosed(CGnutellaHost* host);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
+#include "plugins/gnutella/clock.h"
 #include "plugins/gnutella/fixedText.h"
 #include "plugins/gnutella/downloadActions.h"
 #include "plugins/gnutella/httpMessages.h"
@@ -30,6 +32,36 @@ namespace vesk::gnutella::test {
 namespace {
 
 const std::uint32_t songSize = 20000;
+
+// Cuts the file to its first bytes, as another program may while it is
+// served (the upload holds it open, shared).
+bool cutFile(const std::string& path, std::size_t length) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(length);
+    bool cut = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    return CloseHandle(file) && cut;
+}
+
+// Adds to got what has arrived on the socket, without waiting for more.
+void takeWaiting(SOCKET peer, std::string& got) {
+    char piece[65536];
+    for (;;) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(peer, &readable);
+        timeval now = {0, 0};
+        if (select(0, &readable, nullptr, nullptr, &now) != 1)
+            return;
+        int n = recv(peer, piece, sizeof piece, 0);
+        if (n <= 0)
+            return;
+        got.append(piece, static_cast<std::size_t>(n));
+    }
+}
 
 class Uploads : public UploadTest {
 protected:
@@ -328,33 +360,109 @@ TEST_F(Uploads, WhatAPeerSendsWhileItIsServedIsTakenAndDropped) {
     EXPECT_EQ(std::string(head.begin(), head.end()), "HTTP 200 OK");
 }
 
-// A peer that stops reading holds its upload only until the stall time-out:
+// A peer that stops reading holds its upload only until the stall time-out
+// from the last chunk that went, however much the sockets take after it:
 // then the upload ends as lost and its slot comes back.
 TEST_F(Uploads, AnUploadWhosePeerReadsNothingEndsAfterTheStallTimeOut) {
     SOCKET peer = requestBigFile(10, 24u << 20);
     ASSERT_NE(peer, INVALID_SOCKET);
     CGnutellaHost* upload = onlyTransfer();
     ASSERT_TRUE(upload);
-    // Until the sockets and the link's backlog are full, then refused.
+    CGnutellaTransfer* transfer = upload->m_Transfer;
+    // Until the sockets and the link's backlog hold all they take.
     std::uint32_t sent = 0;
     for (int quiet = 0; quiet < 200;) {
         TransferStep();
         Sleep(1);
-        quiet = upload->m_Transfer->bytesDone == sent ? quiet + 1 : 0;
-        sent = upload->m_Transfer->bytesDone;
+        quiet = transfer->bytesDone == sent ? quiet + 1 : 0;
+        sent = transfer->bytesDone;
     }
     ASSERT_LT(sent, big.size());
-    advance(stallTimeoutMs - 1000);
+    auto sinceProgress = [&] { return static_cast<std::uint32_t>(TickNow()) - transfer->lastProgress; };
+
+    advance(stallTimeoutMs - 1000 - sinceProgress());
     for (int i = 0; i < 20; ++i)
         TransferStep();
     EXPECT_EQ(upload->m_State, transferState::sending) << "not yet";
     EXPECT_EQ(countedUploads(), 1u);
-    advance(2000);
+
+    // Past the time-out the peer takes a little, so that the link would
+    // take more: the upload is lost all the same.
+    advance(stallTimeoutMs + 1000 - sinceProgress());
+    ASSERT_EQ(net::test::receiveBytes(peer, 1u << 20).size(), 1u << 20);
+    net::IOutQueue* backlog = interfaceCast<net::IPrivateBaseDescriptor>(upload->m_Link)->outQueue();
+    ASSERT_TRUE(net::test::waitFor([&] { return backlog->size() == 0; }, 120000)) << "the backlog went out";
+    TransferStep();
     ASSERT_TRUE(stepUntil([&] { return upload->m_State == transferState::uploadEnded; }));
-    EXPECT_EQ(upload->m_Transfer->code, 998u);
+    EXPECT_EQ(transfer->bytesDone, sent) << "nothing more was sent";
+    EXPECT_EQ(transfer->code, 998u);
     EXPECT_EQ(countedUploads(), 0u);
     EXPECT_EQ(g_Settings.Counts().uploads, 0u);
-    EXPECT_EQ(RowText(upload->m_Transfer->row, ResourceText(IDS_GNU_FIELD_STATUS)), FailureText(998));
+    EXPECT_EQ(RowText(transfer->row, ResourceText(IDS_GNU_FIELD_STATUS)), FailureText(998));
+}
+
+// Chunks that go restart the stall count: a peer that keeps reading, slowly,
+// is served well past the time-out to the last byte.
+TEST_F(Uploads, AnUploadWhosePeerKeepsReadingRunsPastTheStallTimeOut) {
+    const std::size_t size = 512u << 10;
+    SOCKET peer = requestBigFile(12, size);
+    ASSERT_NE(peer, INVALID_SOCKET);
+    CGnutellaHost* upload = onlyTransfer();
+    ASSERT_TRUE(upload);
+    CGnutellaTransfer* transfer = upload->m_Transfer;
+    std::string got;
+    // Steps while the peer takes what has come, until the condition holds.
+    auto takeUntil = [&](const std::function<bool()>& condition) {
+        return stepUntil([&] {
+            takeWaiting(peer, got);
+            return condition();
+        });
+    };
+    for (int round = 0; round < 4; ++round) {
+        advance(stallTimeoutMs / 2);
+        std::uint32_t until = transfer->bytesDone + (64u << 10);
+        ASSERT_TRUE(takeUntil([&] { return transfer->bytesDone >= until || upload->m_State != transferState::sending; }));
+        ASSERT_EQ(upload->m_State, transferState::sending) << "round " << round;
+    }
+    ASSERT_TRUE(takeUntil([&] { return upload->m_State == transferState::uploadEnded; }));
+    got += receiveAll(peer);
+    std::string expected = header(size, 0, size - 1, size) + big;
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "the bytes differ";
+    EXPECT_EQ(transfer->code, 0u);
+    EXPECT_EQ(RowText(transfer->row, ResourceText(IDS_GNU_FIELD_STATUS)), "Complete (" + SizeText(size) + ")");
+}
+
+// A shared file cut short while it is served cannot give the bytes its
+// answer announced: the upload fails with the reason in its row, the peer
+// is left with what there was and the slot comes back.
+TEST_F(Uploads, AFileCutShortWhileItIsServedFailsTheUpload) {
+    const std::size_t size = 2u << 20;
+    for (std::size_t cut : {std::size_t{100000}, std::size_t{0}}) {
+        g_Settings.m_Uploaded = false;
+        SOCKET peer = requestBigFile(14, size);
+        ASSERT_NE(peer, INVALID_SOCKET);
+        CGnutellaHost* upload = onlyTransfer();
+        ASSERT_TRUE(upload);
+        CGnutellaTransfer* transfer = upload->m_Transfer;
+        ASSERT_TRUE(cutFile(folder.file("big.bin"), cut)) << cut;
+
+        std::string got = receiveAll(peer);
+        std::string head = header(size, 0, size - 1, size);
+        std::size_t first = std::max<std::size_t>(cut, g_Settings.m_UploadChunkSize);
+        EXPECT_EQ(got.size(), head.size() + first) << cut;
+        EXPECT_TRUE(got == head + big.substr(0, first)) << cut;
+        EXPECT_EQ(upload->m_State, transferState::uploadEnded) << cut;
+        EXPECT_EQ(transfer->code, 995u) << cut;
+        EXPECT_EQ(RowText(transfer->row, ResourceText(IDS_GNU_FIELD_STATUS)), FailureText(995)) << cut;
+        EXPECT_EQ(transfer->row->GetProperty("TC").asUlong(), 0xAFu) << cut;
+        EXPECT_TRUE(transfer->row->HasAction(ResourceText(IDS_GNU_ACTION_REMOVE)));
+        EXPECT_FALSE(transfer->row->HasAction(ResourceText(IDS_GNU_ACTION_STOP)));
+        EXPECT_FALSE(g_Settings.m_Uploaded) << cut;
+        EXPECT_EQ(countedUploads(), 0u) << cut;
+        EXPECT_EQ(g_Settings.Counts().uploads, 0u) << cut;
+        DestroyHosts(g_TransferHostList);
+    }
 }
 
 }  // namespace
