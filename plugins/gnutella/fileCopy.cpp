@@ -11,6 +11,7 @@
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaHost.h"
 #include "plugins/gnutella/CGnutellaTransfer.h"
+#include "plugins/gnutella/deferredCalls.h"
 #include "plugins/gnutella/fixedText.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/localFiles.h"
@@ -87,19 +88,20 @@ int file_copy_thread(Ithread* thread) {
         // then stays in the temporary folder); the unload waits for it.
         std::string movedTo = MoveToFreeName(partialPath(transfer), destinationOf(transfer),
                                              [thread] { return thread->shouldRun() != 0; });
-        bool removed;
         {
+            // The window is called once the lock is let go; a removal that
+            // lands before that call keeps the row out of the window.
+            deferredCalls afterLock;
             lockGuard hold(host->m_Lock);
             // A row removed meanwhile has left the window (and may be
             // downloaded anew): it is not written again.
-            removed = host->m_State == transferState::removing;
-            if (!removed)
+            if (host->m_State != transferState::removing) {
                 writeMoved(transfer, movedTo);
+                ShowDownload(transfer->row);
+            }
             if (host->m_State == transferState::movingFile)
                 SetTransferState(host, transferState::downloadEnded);
         }
-        if (!removed)
-            ShowDownload(transfer->row);
         transfer->copyRunning = false;  // the last use: the host may be deleted from here on
     }
     if (thread)

@@ -130,19 +130,42 @@ void SetTransferActions(ss::IAgent* row, std::initializer_list<rowAction> action
 
 namespace {
 
+using windowOperation = int (ui::IDockTransferWnd::*)(ss::IAgent*);
+
 // One of the transfer window's list operations on the row, when the
 // module found the window.
-void inWindow(ss::IAgent* row, int (ui::IDockTransferWnd::*operation)(ss::IAgent*)) {
+void inWindow(ss::IAgent* row, windowOperation operation) {
     WithRowLater(row, [operation](ss::IAgent* r) {
         if (ui::IDockTransferWnd* window = g_Services.transferWindow)
             (window->*operation)(r);
     });
 }
 
+// Adds or refreshes the row. A row that names its transfer when the call is
+// made is shown only while it still names that transfer: a removal (on the
+// GUI thread) clears the name first and hides the row after, so a show
+// decided before it and run after it must not bring the row back. Checked
+// again once the window has it, for a removal that lands in between.
+void showInWindow(ss::IAgent* row, windowOperation show, windowOperation hide) {
+    guid16 named;
+    bool attached = RowTransferId(row, named);
+    WithRowLater(row, [show, hide, attached, named](ss::IAgent* r) {
+        ui::IDockTransferWnd* window = g_Services.transferWindow;
+        if (!window)
+            return;
+        guid16 now;
+        if (attached && !(RowTransferId(r, now) && now == named))
+            return;
+        (window->*show)(r);
+        if (attached && !RowTransferId(r, now))
+            (window->*hide)(r);
+    });
+}
+
 }  // namespace
 
 void ShowDownload(ss::IAgent* row) {
-    inWindow(row, &ui::IDockTransferWnd::UpdateDownload);
+    showInWindow(row, &ui::IDockTransferWnd::UpdateDownload, &ui::IDockTransferWnd::RemoveDownload);
 }
 
 void HideDownload(ss::IAgent* row) {
@@ -150,7 +173,7 @@ void HideDownload(ss::IAgent* row) {
 }
 
 void ShowUpload(ss::IAgent* row) {
-    inWindow(row, &ui::IDockTransferWnd::UpdateUpload);
+    showInWindow(row, &ui::IDockTransferWnd::UpdateUpload, &ui::IDockTransferWnd::RemoveUpload);
 }
 
 void HideUpload(ss::IAgent* row) {

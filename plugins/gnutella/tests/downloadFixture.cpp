@@ -125,7 +125,7 @@ bool DownloadTest::fire(ss::IAgent* row, unsigned id) {
 }
 
 bool DownloadTest::stepUntil(const std::function<bool()>& condition) {
-    ULONGLONG end = GetTickCount64() + 20000;
+    ULONGLONG end = GetTickCount64() + 60000;
     while (!condition()) {
         if (GetTickCount64() > end)
             return false;

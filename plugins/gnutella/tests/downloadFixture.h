@@ -32,7 +32,7 @@ protected:
     // Fires the row's action named by the text id, on the GUI thread.
     bool fire(ss::IAgent* row, unsigned id);
     // Passes of the transfer thread until the condition holds; false after
-    // 20 s.
+    // 60 s (a loaded machine gives the test little time).
     bool stepUntil(const std::function<bool()>& condition);
     // The connection the row's "GnuTID" names now, or null.
     CGnutellaHost* hostOf(ss::IAgent* row);

@@ -14,6 +14,7 @@
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/clock.h"
+#include "plugins/gnutella/deferredCalls.h"
 #include "plugins/gnutella/downloadActions.h"
 #include "plugins/gnutella/fixedText.h"
 #include "plugins/gnutella/gnutellaInternal.h"
@@ -539,10 +540,12 @@ TEST_F(Downloads, AtMostTheConfiguredNumberRunAtOnce) {
             return condition();
         };
     };
+    // Moved into the download folder: the row says so once the move is
+    // over (a reader may find the file held while the system renames it).
     auto finished = [&] {
         int n = 0;
         for (int k = 0; k < 4; ++k)
-            n += fileExists(downloads.file("file" + std::to_string(k) + ".bin"));
+            n += number(rows[k].get(), "AFD") == 2;
         return n;
     };
     ASSERT_TRUE(stepUntil(watched([&] { return source.accepted() == 2; })));
@@ -592,7 +595,10 @@ TEST_F(Downloads, StopThenRetryFromTheFirstByteUnderAFreeNameThenRemove) {
 
     // Retry starts from byte 0; the stopped partial file keeps its name.
     ASSERT_TRUE(fire(r, IDS_GNU_ACTION_RETRY));
-    ASSERT_TRUE(stepUntil([&] { return ended(r) && number(r, "AFD") == 2; }));
+    ASSERT_TRUE(stepUntil([&] {
+        CGnutellaTransfer* t = transferOf(r);
+        return ended(r) && number(r, "AFD") == 2 && t && !t->copyRunning;
+    }));
     ASSERT_EQ(source.requests().size(), 2u);
     EXPECT_EQ(source.requests()[1].find("Range:"), std::string::npos);
     EXPECT_EQ(readFile(downloads.file("song[0].mp3")), file);
@@ -671,6 +677,31 @@ TEST_F(Downloads, ARunningDownloadRemovedGivesItsSlotBack) {
     for (int i = 0; i < 5; ++i)
         TransferStep();
     EXPECT_FALSE(listed(r)) << "the stop's closing work does not bring the row back";
+}
+
+// The file copy thread and the transfer thread decide a row's show under
+// the connection's lock and make it after: a Remove that lands in between
+// keeps the row out of the window.
+TEST_F(Downloads, AShowDecidedBeforeARemoveDoesNotBringTheRowBack) {
+    scriptedUploader source;
+    source.then(SendsAndHolds(okAnswer(100) + std::string(100, 'x')));
+    ref<ss::IAgent> row = resultRow("late.bin", 100, source.port());
+    ss::IAgent* r = row.get();
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] {
+        CGnutellaTransfer* t = transferOf(r);
+        return ended(r) && number(r, "AFD") == 2 && t && !t->copyRunning;
+    }));
+    ASSERT_TRUE(listed(r));
+    {
+        deferredCalls afterLock;
+        ShowDownload(r);
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_REMOVE));
+        EXPECT_FALSE(listed(r));
+    }
+    EXPECT_FALSE(listed(r)) << "the show made after the Remove brought the row back";
+    ASSERT_TRUE(stepUntil([] { return g_TransferHostList.IsEmpty(); }));
+    EXPECT_FALSE(listed(r));
 }
 
 TEST_F(Downloads, AQueuedRowRemovedLeavesTheQueueAndTheWindow) {

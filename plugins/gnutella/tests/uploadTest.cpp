@@ -389,12 +389,13 @@ TEST_F(Uploads, AnUploadWhosePeerReadsNothingEndsAfterTheStallTimeOut) {
     // Past the time-out the peer takes a little, so that the link would
     // take more: the upload is lost all the same.
     advance(stallTimeoutMs + 1000 - sinceProgress());
+    const std::uint32_t sentBefore = transfer->bytesDone;
     ASSERT_EQ(net::test::receiveBytes(peer, 1u << 20).size(), 1u << 20);
     net::IOutQueue* backlog = interfaceCast<net::IPrivateBaseDescriptor>(upload->m_Link)->outQueue();
     ASSERT_TRUE(net::test::waitFor([&] { return backlog->size() == 0; }, 120000)) << "the backlog went out";
     TransferStep();
     ASSERT_TRUE(stepUntil([&] { return upload->m_State == transferState::uploadEnded; }));
-    EXPECT_EQ(transfer->bytesDone, sent) << "nothing more was sent";
+    EXPECT_EQ(transfer->bytesDone, sentBefore) << "nothing more was sent";
     EXPECT_EQ(transfer->code, 998u);
     EXPECT_EQ(countedUploads(), 0u);
     EXPECT_EQ(g_Settings.Counts().uploads, 0u);
