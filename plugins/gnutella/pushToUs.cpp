@@ -38,7 +38,6 @@ net::ITCPDescriptor* newTransferLink() {
 }
 
 // The GUIDs of the Pushes to this node taken last.
-constexpr std::size_t takenPushesKept = 64;
 std::mutex takenLock;
 guidMemory takenPushes(takenPushesKept);
 

@@ -3,6 +3,7 @@
 // descriptor handling and the upload side.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "plugins/gnutella/guid16.h"
@@ -29,8 +30,12 @@ constexpr std::uint32_t givAnswerTimeoutMs = 5000;
 // the result of the dial.
 int HandlePushToUs(const CGnutellaPacket* push);
 
+// Pushes to this node whose GUIDs are remembered, the last taken.
+constexpr std::size_t takenPushesKept = 64;
+
 // Whether a Push to this node with that GUID was taken before (a repeat of
-// it is dropped: its connection exists or existed). The last few are kept.
+// it is dropped: its connection exists or existed). The last
+// takenPushesKept are kept.
 bool PushTakenBefore(const guid16& pushGuid);
 
 // A connection that sent the GIV (g_InactiveHostList, its first data not

@@ -56,10 +56,11 @@ std::string readHeader(SOCKET s) {
     return got;
 }
 
+// A Push with a new GUID, or the one given.
 CGnutellaPacket pushFor(const unsigned char* servent, std::uint32_t index, const unsigned char* address,
-                        std::uint16_t port) {
+                        std::uint16_t port, const unsigned char* guid = nullptr) {
     CGnutellaPacket push;
-    WriteDescriptorHeader(push.m_Header, nullptr, function::push, 7, 0, 26);
+    WriteDescriptorHeader(push.m_Header, guid, function::push, 7, 0, 26);
     push.m_Payload.resize(26);
     std::memcpy(push.m_Payload.data(), servent, 16);
     WriteLe32(push.m_Payload.data() + 16, index);
@@ -183,6 +184,41 @@ TEST_F(Pushes, ARepeatedPushIsAnsweredOnce) {
     EXPECT_EQ(requester.acceptOne(300), INVALID_SOCKET) << "the requester is dialled once";
     EXPECT_EQ(g_InactiveHostList.Count() + g_TransferHostList.Count(), 1u);
     EXPECT_TRUE(PushTakenBefore(guid16::from(push.Guid())));
+}
+
+// A Push's GUID is the peer's to choose: once it has left the memory of
+// Pushes taken, it may come again, and its connection lives beside the
+// first one's under an identifier of its own.
+TEST_F(Pushes, TwoPushesWithOneGuidMakeTwoConnections) {
+    net::test::plainListener requester;
+    const unsigned char guid[16] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+    CGnutellaPacket push = pushFor(ownGuid, songId, loopback, requester.port(), guid);
+    ASSERT_GE(HandlePushToUs(&push), 0);
+    // Pushes for no file are remembered too: the first GUID is forgotten.
+    for (std::size_t i = 0; i < takenPushesKept; ++i) {
+        CGnutellaPacket other = pushFor(ownGuid, 999999, loopback, requester.port());
+        EXPECT_EQ(HandlePushToUs(&other), -1);
+    }
+    ASSERT_FALSE(PushTakenBefore(guid16::from(guid)));
+    ASSERT_GE(HandlePushToUs(&push), 0);
+    {
+        std::lock_guard<std::recursive_mutex> hold(g_TransferHostList.guard);
+        ASSERT_EQ(g_TransferHostList.items.size(), 2u);
+        for (auto& entry : g_TransferHostList.items) {
+            EXPECT_EQ(entry.first, entry.second->m_Id);
+            EXPECT_FALSE(entry.first == guid16::from(guid));
+            EXPECT_EQ(entry.second->m_State, transferState::pushConnecting);
+        }
+    }
+    // Both are stepped: each sends its GIV.
+    std::string giv = "GIV " + std::to_string(songId) + ":A0A1A2A3A4A5A6A7A8A9AAABACADAEAF/song.mp3\n\n";
+    for (int i = 0; i < 2; ++i) {
+        SOCKET peer = requester.acceptOne();
+        ASSERT_NE(peer, INVALID_SOCKET);
+        sockets.push_back(peer);
+        ASSERT_TRUE(stepUntil([&] { return g_InactiveHostList.Count() == 2; })) << "every GIV went";
+        EXPECT_EQ(text(receiveBytes(peer, giv.size() + 1)), giv + '\0');
+    }
 }
 
 // A peer that repeats Pushes gets at most a few connections set up at once;
