@@ -109,20 +109,22 @@ bool silentAccepted(const CGnutellaHost* host) {
     return host->m_State == linkState::accepted && !host->m_Dialled && sinceActivity(host) > acceptedSilenceMs;
 }
 
+// The handshake's wait for the peer has run out in the link's state.
+bool handshakeOverdue(const CGnutellaHost* host) {
+    return (host->m_State == linkState::requestSent && sinceActivity(host) > answerTimeoutMs) ||
+           (host->m_State == linkState::answered && sinceActivity(host) > finalReplyTimeoutMs) ||
+           silentAccepted(host) || GivAnswerOverdue(host);
+}
+
 int connectedStep(CGnutellaHost* host) {
     host->m_Connected = true;
     if (host->m_State == linkState::dialled)
         return SendConnect06(host);
-    if ((host->m_State == linkState::requestSent && sinceActivity(host) > answerTimeoutMs) ||
-        (host->m_State == linkState::answered && sinceActivity(host) > finalReplyTimeoutMs) || silentAccepted(host)) {
-        host->m_Link->close();  // seen as idle at the next step
-        return 0;
-    }
+    // What arrived is read before any wait is judged: a message that came in
+    // time is taken however late this step runs (a busy machine).
     int result = readHandshake(host);
-    // A GIV whose requester asked for nothing in time (what came in time
-    // was read first): closed.
-    if (result == 0 && GivAnswerOverdue(host))
-        host->m_Link->close();
+    if (result == 0 && handshakeOverdue(host))
+        host->m_Link->close();  // seen as idle at the next step
     return result;
 }
 

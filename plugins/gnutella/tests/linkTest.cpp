@@ -4,6 +4,7 @@
 // dropping, and going offline and online.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -18,6 +19,7 @@
 #include "plugins/gnutella/dialling.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/hostCache.h"
+#include "plugins/gnutella/inactiveHosts.h"
 #include "plugins/gnutella/linkControl.h"
 #include "plugins/gnutella/linkRow.h"
 #include "plugins/gnutella/network.h"
@@ -25,6 +27,7 @@
 #include "plugins/gnutella/resources.h"
 #include "plugins/gnutella/handshake.h"
 #include "plugins/gnutella/routing.h"
+#include "plugins/gnutella/tests/fakeLink.h"
 #include "plugins/gnutella/tests/linkFixture.h"
 #include "plugins/gnutella/tests/scriptedDescriptor.h"
 
@@ -365,6 +368,42 @@ TEST_F(LinkTest, APeerThatNeverSendsItsFinalReplyIsClosedAfter3000Ms) {
     EXPECT_TRUE(g_ActiveHostList.IsEmpty());
     EXPECT_EQ(g_Settings.Counts().connecting, 0u);
     EXPECT_TRUE(peerSeesClose(peer));
+}
+
+// What a peer sent in time is read before its wait is judged: a first
+// message that came just before the limit is taken however late the step
+// runs; with nothing come, the connection closes.
+TEST_F(LinkTest, AFirstMessageThatCameInTimeIsReadHoweverLateTheStep) {
+    for (bool sent : {true, false}) {
+        fakeLink* wire = fakeLink::make("10.0.0.9", 6346);
+        wire->addRef();  // the test's
+        wire->addRef();  // the connection's
+        auto* link = new CGnutellaHost(wire);
+        link->m_State = linkState::accepted;
+        link->m_ActivityTime = now();
+        g_Settings.TrackConnectingHost(link->m_Row);
+        {
+            std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+            g_InactiveHostList.items[link->m_Id] = link;
+        }
+        if (sent) {
+            std::string connect = "GNUTELLA CONNECT/0.4\n\n";
+            wire->deliver(bytes(connect.begin(), connect.end()));
+        }
+        advance(acceptedSilenceMs + 500);
+        stepInactive();
+        std::vector<std::string> events = wire->events();
+        bool closed = std::find(events.begin(), events.end(), "close") != events.end();
+        EXPECT_EQ(closed, !sent) << sent;
+        EXPECT_EQ(g_ActiveHostList.Count(), sent ? 1u : 0u) << sent;
+        std::vector<bytes> sends = wire->sends();
+        EXPECT_EQ(!sends.empty() && std::string(sends[0].begin(), sends[0].end()) == "GNUTELLA OK\n\n", sent)
+            << sent;
+        stepInactive();
+        EXPECT_TRUE(g_InactiveHostList.IsEmpty()) << sent;
+        DestroyHosts(g_ActiveHostList);
+        wire->release();
+    }
 }
 
 TEST_F(LinkTest, ConnectionsThatAreNoHandshakeAreRefusedUncounted) {

@@ -24,6 +24,7 @@
 #include "plugins/gnutella/pushRequests.h"
 #include "plugins/gnutella/pushToUs.h"
 #include "plugins/gnutella/resources.h"
+#include "plugins/gnutella/tests/fakeLink.h"
 #include "plugins/gnutella/tests/scriptedUploader.h"
 #include "plugins/gnutella/tests/uploadFixture.h"
 #include "plugins/gnutella/transferRows.h"
@@ -271,15 +272,35 @@ TEST_F(Pushes, AGivsRequestThatCameInTimeIsServedHoweverLateTheStep) {
     ASSERT_NE(peer, INVALID_SOCKET);
     sockets.push_back(peer);
     ASSERT_TRUE(stepUntil([&] { return !g_InactiveHostList.IsEmpty(); }));
+    // The requester's GET is on the connection by the time the listener
+    // thread steps it, however late that is: the connection is carried on
+    // over a link in memory that holds the request.
+    fakeLink* wire = fakeLink::make("127.0.0.1", requester.port());
+    wire->addRef();  // the test's
+    {
+        std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+        ASSERT_EQ(g_InactiveHostList.items.size(), 1u);
+        CGnutellaHost* host = g_InactiveHostList.items.begin()->second;
+        lockGuard locked(host->m_Lock);
+        host->m_Link->close();
+        host->m_Link->release();
+        wire->addRef();  // the connection's
+        host->m_Link = wire;
+    }
     std::string request = Get("/get/" + std::to_string(songId) + "/song.mp3");
-    ASSERT_TRUE(net::test::sendAll(peer, std::vector<unsigned char>(request.begin(), request.end())));
-    Sleep(300);  // here before the listener thread's step
+    wire->deliver(bytes(request.begin(), request.end()));
     advance(givAnswerTimeoutMs + 1000);
     ServiceInactiveHosts();
     EXPECT_TRUE(g_InactiveHostList.IsEmpty());
     EXPECT_EQ(g_TransferHostList.Count(), 1u) << "served";
-    std::string got = receiveAll(peer);
+    ASSERT_TRUE(stepUntil([&] { return wire->status() == net::status::idle; }));
+    std::string got;
+    for (const bytes& sent : wire->sends())
+        got.append(sent.begin(), sent.end());
+    EXPECT_EQ(got.substr(0, 11), "HTTP 200 OK");
     EXPECT_EQ(got.substr(got.size() - std::min(got.size(), song.size())), song);
+    DestroyHosts(g_TransferHostList);
+    wire->release();
     g_State.running = 0;
 }
 

@@ -28,8 +28,8 @@ public:
             throw std::runtime_error("status failed");
         return statusValue;
     }
-    int send(const void* bytes, unsigned long length) override {
-        sent.append(static_cast<const char*>(bytes), length);
+    int send(const void* data, unsigned long length) override {
+        sent.append(static_cast<const char*>(data), length);
         return sendResult;
     }
     int listen(unsigned short) override { return 0; }
