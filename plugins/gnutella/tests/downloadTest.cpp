@@ -22,6 +22,7 @@
 #include "plugins/gnutella/moduleLists.h"
 #include "plugins/gnutella/resources.h"
 #include "plugins/gnutella/tests/downloadFixture.h"
+#include "plugins/gnutella/tests/fakeLink.h"
 #include "plugins/gnutella/tests/otherVolume.h"
 #include "plugins/gnutella/tests/rowAgent.h"
 #include "plugins/gnutella/tests/scriptedUploader.h"
@@ -287,7 +288,10 @@ TEST_F(Downloads, AnAnswerThatCameBeforeTheSourceWentIsRead) {
     ASSERT_TRUE(stepUntil([&] { return stateOf(r) == transferState::awaitingResponse; }));
     std::atomic<bool> never{false};
     ASSERT_TRUE(reset.waitFor(1, never));
-    Sleep(500);  // the reset is seen before the next step
+    CGnutellaHost* download = hostOf(r);
+    ASSERT_TRUE(download);
+    ASSERT_TRUE(net::test::waitFor([&] { return download->m_Link->status() == net::status::idle; }, 60000))
+        << "the reset is seen before the next step";
     ASSERT_TRUE(stepUntil([&] { return ended(r); }));
     EXPECT_EQ(transferOf(r)->code, 0u);
     EXPECT_EQ(readFile(downloads.file("reset.bin")), file);
@@ -400,23 +404,31 @@ TEST_F(Downloads, AnAnswerThatCameInTimeIsReadHoweverLateTheStep) {
     scriptedUploader source;
     const std::uint32_t size = 4000;
     std::string file = FileBytes(16, 0, size);
-    gate answered;
-    source.then([&](connection& c) {
-        c.send(okAnswer(size) + file);
-        answered.open(1);
-        c.hold();
-    });
+    source.then(SendsAndHolds(""));
     ref<ss::IAgent> row = resultRow("intime.bin", size, source.port());
     ss::IAgent* r = row.get();
     ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
     ASSERT_TRUE(stepUntil([&] { return stateOf(r) == transferState::awaitingResponse; }));
-    std::atomic<bool> never{false};
-    ASSERT_TRUE(answered.waitFor(1, never));
-    Sleep(300);  // here before the step runs
+    // The answer is on the connection when the step comes, later than the
+    // time-out: the connection goes on over a link in memory holding it.
+    fakeLink* wire = fakeLink::make("127.0.0.1", source.port());
+    wire->addRef();  // the test's
+    {
+        CGnutellaHost* download = hostOf(r);
+        ASSERT_TRUE(download);
+        lockGuard locked(download->m_Lock);
+        download->m_Link->close();
+        download->m_Link->release();
+        wire->addRef();  // the connection's
+        download->m_Link = wire;
+    }
+    std::string answer = okAnswer(size) + file;
+    wire->deliver(bytes(answer.begin(), answer.end()));
     advance(5001);
     ASSERT_TRUE(stepUntil([&] { return ended(r); }));
     EXPECT_EQ(transferOf(r)->code, 0u);
     EXPECT_EQ(readFile(downloads.file("intime.bin")), file);
+    wire->release();
 }
 
 TEST_F(Downloads, ASourceThatRefusesTheConnectionShowsTheSystemsReason) {
@@ -482,6 +494,38 @@ TEST_F(Downloads, ASourceThatGoesQuietEndsTheDownloadAfterTheStallTimeOut) {
     ASSERT_TRUE(fire(r, IDS_GNU_ACTION_START));
     ASSERT_TRUE(stepUntil([&] { return ended(r) && number(r, "AFD") == 2; }));
     EXPECT_EQ(readFile(downloads.file("quiet.bin")), file);
+}
+
+// Bytes that keep coming restart the stall count: a slow source is read
+// well past the time-out to the last byte.
+TEST_F(Downloads, ASourceThatKeepsSendingIsReadPastTheStallTimeOut) {
+    scriptedUploader source;
+    const int pieces = 4;
+    const std::uint32_t piece = 5000, size = piece * pieces;
+    std::string file = FileBytes(18, 0, size);
+    gate next;
+    source.then([&](connection& c) {
+        c.send(okAnswer(size));
+        for (int k = 0; k < pieces && next.waitFor(k + 1, *c.stopping); ++k)
+            c.send(file.substr(k * piece, piece));
+        c.hold();
+    });
+    ref<ss::IAgent> row = resultRow("slow.bin", size, source.port());
+    ss::IAgent* r = row.get();
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return stateOf(r) == transferState::receiving; }));
+    for (int k = 0; k < pieces; ++k) {
+        advance(stallTimeoutMs / 2);
+        next.open(k + 1);
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* t = transferOf(r);
+            return !t || t->bytesDone >= (k + 1) * piece || stateOf(r) != transferState::receiving;
+        }));
+        ASSERT_TRUE(k + 1 == pieces || stateOf(r) == transferState::receiving) << "piece " << k;
+    }
+    ASSERT_TRUE(stepUntil([&] { return ended(r) && number(r, "AFD") == 2; }));
+    EXPECT_EQ(transferOf(r)->code, 0u);
+    EXPECT_EQ(readFile(downloads.file("slow.bin")), file);
 }
 
 TEST_F(Downloads, AHeaderSplitAcrossPacketsIsJoined) {
