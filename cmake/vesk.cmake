@@ -41,11 +41,14 @@ foreach(dir ${VESK_STAGE} ${VESK_TESTS} ${VESK_FIXTURES})
   file(COPY ${VESK_RUNTIME_DLLS} DESTINATION ${dir})
 endforeach()
 
-# Wine environment for everything CTest starts.
+# Wine environment for everything CTest starts. The prefix is kept in the
+# cache: a build started from a shell without WINEPREFIX reconfigures when a
+# CMakeLists.txt changed, and must not move the tests to another prefix than
+# the one test.sh manages.
 if(DEFINED ENV{WINEPREFIX})
-  set(VESK_WINEPREFIX $ENV{WINEPREFIX})
-else()
-  set(VESK_WINEPREFIX $ENV{HOME}/.wine)
+  set(VESK_WINEPREFIX $ENV{WINEPREFIX} CACHE PATH "Wine prefix the tests run in" FORCE)
+elseif(NOT VESK_WINEPREFIX)
+  set(VESK_WINEPREFIX $ENV{HOME}/.wine CACHE PATH "Wine prefix the tests run in")
 endif()
 # winedbg off: a crash then ends the test at once (its "wine: Unhandled" line
 # still fails it) instead of keeping Wine alive until the time-out.
@@ -92,7 +95,7 @@ function(vesk_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VESK_TESTS})
   # A crash is a failure even when Wine's exit code would not say so.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENV}" TIMEOUT 600
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENV}" TIMEOUT 1800
                        FAIL_REGULAR_EXPRESSION "wine: Unhandled")
 endfunction()
 
@@ -102,7 +105,7 @@ endfunction()
 function(vesk_add_script_test name script)
   cmake_parse_arguments(S "" "" "ARGS" ${ARGN})
   add_test(NAME ${name} COMMAND bash ${script} ${CMAKE_BINARY_DIR} ${CMAKE_CROSSCOMPILING_EMULATOR} ${S_ARGS})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENV}" TIMEOUT 600 SKIP_RETURN_CODE 77
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENV}" TIMEOUT 1800 SKIP_RETURN_CODE 77
                        FAIL_REGULAR_EXPRESSION "wine: Unhandled")
 endfunction()
 

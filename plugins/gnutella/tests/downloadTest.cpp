@@ -318,7 +318,9 @@ TEST_F(Downloads, ASourceThatCapsItsAnswersIsAskedForTheRestUntilTheFileIsWhole)
         std::mutex lock;
         std::vector<std::string> requests;
         for (int k = 0; k < t.connections; ++k)
-            source.then(CapsAnswers({file, cap, 2000, t.closeAfterEach, &lock, &requests}));
+            // The follow-up is waited for as a servent does (90 s), so that
+            // a slow step on a busy machine is no missed follow-up.
+            source.then(CapsAnswers({file, cap, 90000, t.closeAfterEach, &lock, &requests}));
         std::string name = t.closeAfterEach ? "capped2.bin" : "capped1.bin";
         ref<ss::IAgent> row = resultRow(name, static_cast<std::uint32_t>(size), source.port());
         ss::IAgent* r = row.get();

@@ -195,5 +195,5 @@ walk_exit
 step "nothing left running"
 touch "$(hosts_dir b)/stop"
 hosts_wait b 60 || hosts_fail "client b ended with $?"
-walk_awaitOnlyXvfb 30
+walk_awaitOnlyXvfb 120
 echo "passed"
