@@ -1,5 +1,7 @@
 #include "testing/fakes/guiThread.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace vesk::testing {
@@ -25,6 +27,11 @@ guiThread::guiThread() {
     thread_ = CreateThread(nullptr, 0, main, this, 0, &threadId_);
     if (thread_ && ready_)
         WaitForSingleObject(ready_, INFINITE);
+    if (!window_) {
+        // Work run on the caller's thread would test something else.
+        std::fprintf(stderr, "fake GUI thread: no window, the tests cannot run\n");
+        std::abort();
+    }
 }
 
 guiThread::~guiThread() {
