@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "extern/rsrc/defaultSettingsText.h"
+
 namespace vesk::tessavar {
 
 namespace {
 
-constexpr WORD defaultSettingsId = 319;  // the resource module's fixed id
 constexpr const char* settingsFile = "vesk.egg";
 
 // The "Plugins" value as the installation wrote it, read within its limit.
@@ -48,25 +49,6 @@ bool resetLanguage() {
     return written == ERROR_SUCCESS;
 }
 
-bool readDefaultSettings(const std::string& modulePath, std::string& text) {
-    // Only its resources are wanted: no code of the module runs.
-    HMODULE module = LoadLibraryExA(modulePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module)
-        return false;
-    bool found = false;
-    if (HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(defaultSettingsId), "txt")) {
-        DWORD size = SizeofResource(module, resource);
-        HGLOBAL loaded = size ? LoadResource(module, resource) : nullptr;
-        const void* bytes = loaded ? LockResource(loaded) : nullptr;
-        if (bytes) {
-            text.assign(static_cast<const char*>(bytes), size);
-            found = true;
-        }
-    }
-    FreeLibrary(module);
-    return found;
-}
-
 bool writeReplacing(const std::string& path, const std::string& bytes) {
     std::string temporary = path + ".new";
     HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
@@ -87,7 +69,11 @@ bool writeReplacing(const std::string& path, const std::string& bytes) {
 int resetSettings() {
     bool languageReset = resetLanguage();
     std::string text;
-    if (!readDefaultSettings(pluginValueModulePath(), text) || !writeReplacing(settingsFile, text))
+    // A registered folder can be stale (the client moved, or another run of
+    // it left its own value behind): the module beside the tool comes next.
+    bool found = rsrc::readDefaultSettingsText(pluginValueModulePath(), text) ||
+                 rsrc::readDefaultSettingsText(std::string(defaultPluginFolder) + resourceModuleName, text);
+    if (!found || !writeReplacing(settingsFile, text))
         return 1;
     return languageReset ? 0 : 2;
 }

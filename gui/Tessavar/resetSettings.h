@@ -26,10 +26,6 @@ std::string resourceModulePath(LONG readResult, DWORD type, const char* data, DW
 // not be written.
 bool resetLanguage();
 
-// The module's "txt" resource 319; false (text untouched) when the module
-// cannot be opened or has no such resource or it is empty.
-bool readDefaultSettings(const std::string& modulePath, std::string& text);
-
 // Writes bytes to a temporary file beside path, flushes it and then
 // replaces path with it; on failure path is as it was and no temporary
 // file is left.

@@ -1,7 +1,9 @@
 #include "plugins/ui/generalPage.h"
 
 #include <cstring>
+#include <string>
 
+#include "extern/rsrc/defaultSettingsText.h"
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/ui/listServices.h"
 #include "plugins/ui/options.h"
@@ -119,20 +121,16 @@ void ApplyFlags(HWND page) {
 // file would leave a tail after it.
 bool WriteDefaultSettings() {
     IUIControl* control = ListServices().control;
-    HINSTANCE language = control ? control->GetResourceInstance() : nullptr;
-    HRSRC found =
-        language ? ::FindResourceA(language, MAKEINTRESOURCEA(IDR_DEFAULT_SETTINGS), "txt") : nullptr;
-    HGLOBAL loaded = found ? ::LoadResource(language, found) : nullptr;
-    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
-    DWORD size = found ? ::SizeofResource(language, found) : 0;
-    if (!bytes || size == 0)
+    std::string text;
+    if (!control || !rsrc::defaultSettingsTextOf(control->GetResourceInstance(), text))
         return false;
     HANDLE file = ::CreateFileA(GeneralPageServices().defaultsFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                 nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    bool whole = ::WriteFile(file, bytes, size, &written, nullptr) && written == size;
+    bool whole = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                 written == text.size();
     ::CloseHandle(file);
     // Only once the defaults are there: the exit must not write the present
     // settings over them.

@@ -187,6 +187,7 @@ TEST_F(ResetTool, ReadsTheModuleOfTheRegisteredPluginFolder) {
         {"no value", std::nullopt, false},
         {"a folder with a backslash", text("<other>\\"), true},
         {"a folder without one", text("<other>"), true},
+        {"a folder that holds no module", text("<other>\\gone"), false},
         {"not a string", dword(7), false},
         {"an empty string", text(""), false},
         {"260 bytes without an end", registryValue{REG_SZ, std::string(260, 'z')}, false},
