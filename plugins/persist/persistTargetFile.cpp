@@ -7,6 +7,7 @@
 #include "core/buffer.h"
 #include "core/module.h"
 #include "core/string.h"
+#include "extern/rsrc/defaultSettingsText.h"
 #include "plugins/persist/durableReplace.h"
 #include "plugins/persist/services.h"
 #include "plugins/persist/settingsDocument.h"
@@ -21,6 +22,12 @@ constexpr int readFlags = fs::openFlag::text;  // read only, line ends translate
 constexpr int writeFlags = fs::openFlag::writeOnly | fs::openFlag::create | fs::openFlag::truncate |
                            fs::openFlag::text;
 const char rootName[] = "vesk_settings";
+
+// The folder of a file's path, with its last separator; empty for a bare name.
+std::string folderOf(const std::string& path) {
+    std::string::size_type last = path.find_last_of("\\/");
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
 
 }  // namespace
 
@@ -39,28 +46,54 @@ persistTargetFile::persistTargetFile(const char* path) : pending_(made<Ihash>("v
 void persistTargetFile::readFile() {
     if (pending_)
         pending_->clear();
-    xml::IxmlParser* parser = services().parser;
-    if (!parser)
+    if (!services().parser)
         return;
     if (!file_->open(readFlags, fs::shareDenyNone)) {
-        // Missing: the store starts from defaults. Present but held by
-        // another program or forbidden: its settings are unknown, and the
-        // defaults must not be saved over them.
+        // Present but held by another program or forbidden: its settings
+        // are unknown, and the defaults must not be saved over them.
         if (GetFileAttributesA(path_.c_str()) != INVALID_FILE_ATTRIBUTES)
             neverWrite("could not be opened");
+        else
+            startFromDefaults(path_ + " is missing");
         return;
     }
     ref<Ibuffer> text(file_->read(0, 0));  // the file stays open until close()
     if (!text)
         return;
-    if (!isWholeDocument(bufferData(text.get()), text->resize(0))) {
-        keepDamagedFile();
+    if (isWholeDocument(bufferData(text.get()), text->resize(0)) && parse(text.get()))
         return;
-    }
+    if (pending_)
+        pending_->clear();
+    if (keepDamagedFile())
+        startFromDefaults(path_ + " could not be read; kept as " + path_ + ".bad");
+}
+
+bool persistTargetFile::parse(Ibuffer* text) {
+    xml::IxmlParser* parser = services().parser;
     parser->reset();
-    if (parser->parse(text.get()))
+    bool parsed = parser->parse(text);
+    if (parsed)
         takeRecords();
     parser->reset();
+    return parsed;
+}
+
+// Without a file of its own the store starts from the default settings of
+// the resource module beside the client, as the reset tool writes them:
+// the windows come docked and the exit saves them, as on a first start.
+void persistTargetFile::startFromDefaults(const std::string& what) {
+    std::string module = folderOf(path_) + "plugins\\rsrc.vkm";
+    std::string defaults;
+    ref<Ibuffer> text;
+    if (rsrc::readDefaultSettingsText(module, defaults))
+        text = ref<Ibuffer>(newBuffer(defaults.data(), static_cast<unsigned>(defaults.size())));
+    if (text && isWholeDocument(bufferData(text.get()), text->resize(0)) && parse(text.get())) {
+        logLine(("PERSIST: " + what + ", starting from the default settings of " + module).c_str());
+        return;
+    }
+    if (pending_)
+        pending_->clear();
+    logLine(("PERSIST: " + what + ", starting from defaults").c_str());
 }
 
 // Element text -> value, filed under the parent (the group) and the name
@@ -77,14 +110,13 @@ void persistTargetFile::takeRecords() {
 
 // The next save would write the defaults over whatever the damaged file
 // still holds: move it aside first, and write nothing if that fails.
-void persistTargetFile::keepDamagedFile() {
+bool persistTargetFile::keepDamagedFile() {
     file_->close();
     std::string aside = path_ + ".bad";
-    if (MoveFileExA(path_.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        logLine(("PERSIST: " + path_ + " could not be read; kept as " + aside + ", starting from defaults").c_str());
-        return;
-    }
+    if (MoveFileExA(path_.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
     neverWrite("could not be read nor moved aside");
+    return false;
 }
 
 void persistTargetFile::neverWrite(const char* why) {

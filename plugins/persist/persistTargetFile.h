@@ -4,7 +4,9 @@
 // replaces the file with it, so neither a failed write nor a power loss
 // costs the settings already on disk. A file that cannot be
 // read as a settings document is kept beside it as <name>.bad; one that
-// could not be opened or moved aside is never overwritten.
+// could not be opened or moved aside is never overwritten. A missing or
+// damaged file gives the default settings text of plugins\rsrc.vkm beside
+// it, or an empty store when that module has none.
 #pragma once
 
 #include <string>
@@ -29,8 +31,10 @@ public:
 
 private:
     void readFile();
+    bool parse(Ibuffer* text);
+    void startFromDefaults(const std::string& what);
     void takeRecords();
-    void keepDamagedFile();
+    bool keepDamagedFile();
     void neverWrite(const char* why);
     bool buildDocument();
     bool writeReplacing(Ibuffer* document);

@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "plugins/persist/tests/persistTestSupport.h"
@@ -176,6 +177,65 @@ TEST_F(SettingsFile, AByteOrderMarkIsNoDamage) {
     EXPECT_EQ(s->getValue("SaveOnExit", value(0L), ownerNamed("UI")).asLong(), 1);
     EXPECT_EQ(s->getValue("Gnutella_ReportedPort", value(0L), ownerNamed("zUdoradur")).asUshort(), 6346);
     EXPECT_FALSE(fileExists(path + ".bad"));
+}
+
+// Without settings of its own the store starts from the default text of the
+// resource module beside the file, as a first start after the reset tool
+// does; a file that reads is taken as it is.
+TEST_F(SettingsFile, AMissingOrDamagedFileStartsFromTheModulesDefaultText) {
+    std::string noise(4096, '\0');
+    unsigned seed = 12345;
+    for (char& c : noise)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::string ownText = "<vesk_settings>\r\n\t<UI>\r\n\t\t<SaveOnExit>(long)0</SaveOnExit>\r\n\t</UI>\r\n"
+                                "</vesk_settings>\r\n";
+    struct {
+        const char* name;
+        std::optional<std::string> before;
+        const char* logged;  // what the line says happened; null: no line
+    } cases[] = {
+        {"missing", std::nullopt, " is missing"},
+        {"random bytes", noise, " could not be read; kept as "},
+        {"cut short", nineLines.substr(0, nineLines.size() / 2), " could not be read; kept as "},
+        {"a file that reads", ownText, nullptr},
+    };
+    for (const auto& c : cases) {
+        tempDir client;
+        std::string module = client.file("plugins\\rsrc.vkm");
+        ASSERT_TRUE(CreateDirectoryA(client.file("plugins").c_str(), nullptr));
+        ASSERT_TRUE(CopyFileA((vesk::testing::stageDir() + "\\plugins\\rsrc.vkm").c_str(), module.c_str(), TRUE));
+        std::string path = client.file("vesk.egg");
+        if (c.before) {
+            ASSERT_TRUE(writeFile(path, *c.before));
+        }
+        persist::Isettings* s = storeOn(path);
+        long saveOnExit = s->getValue("SaveOnExit", value(7L), ownerNamed("UI")).asLong();
+        long dockArea = s->getValue("HostWnd.DockArea", value(7L), ownerNamed("UI")).asLong();
+        if (!c.logged) {
+            EXPECT_EQ(saveOnExit, 0) << c.name;
+            EXPECT_EQ(dockArea, 7) << c.name << ": nothing of the defaults is mixed in";
+            EXPECT_EQ(readFile(path), *c.before) << c.name;
+            EXPECT_FALSE(fileExists(path + ".bad")) << c.name;
+            detachStore();
+            continue;
+        }
+        EXPECT_EQ(saveOnExit, 1) << c.name;
+        EXPECT_EQ(dockArea, 3) << c.name;
+        EXPECT_EQ(s->getValue("Gnutella_ListenPort", value(1L), ownerNamed("zUdoradur")).asUshort(), 6346) << c.name;
+        EXPECT_TRUE(loggedContaining(path + c.logged)) << c.name;
+        EXPECT_TRUE(loggedContaining(", starting from the default settings of " + module)) << c.name;
+        EXPECT_FALSE(fileExists(path)) << c.name << ": nothing written before a save";
+        if (c.before) {
+            EXPECT_EQ(readFile(path + ".bad"), *c.before) << c.name;
+        }
+        ASSERT_TRUE(s->save()) << c.name;
+        std::string saved = readFile(path);
+        EXPECT_NE(saved.find("<HostWnd.DockArea>(long)3</HostWnd.DockArea>"), std::string::npos) << c.name;
+        const std::string end = "</vesk_settings>\r\n";
+        EXPECT_TRUE(saved.size() > end.size() && saved.compare(saved.size() - end.size(), end.size(), end) == 0)
+            << c.name;
+        detachStore();
+    }
 }
 
 // Settings that could not be read at the start are unknown, not absent:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "extern/rsrc/defaultSettingsText.h"
 #include "plugins/ui/tests/probeReport.h"
 #include "runtime/tests/hostRun.h"
 #include "testing/testPaths.h"
@@ -44,6 +45,9 @@ std::string SettingsFile(const hostRun& run) {
 TEST(MainWindowInTheHost, AnEmptyStoreGivesTheLeastFrameWithEveryWindowFloatingAndClosingWritesNothing) {
     hostRun run;
     Prepare(run, "report\nclose\n");
+    // A file that reads but holds nothing: no file at all gives the defaults.
+    const std::string empty = "<vesk_settings>\r\n</vesk_settings>\r\n";
+    ASSERT_TRUE(vesk::testing::writeFile(run.folder() + "\\vesk.egg", empty));
     RunToEnd(run);
     probeReport report = ReadProbeReport(run.folder());
     ASSERT_TRUE(report.done) << run.log();
@@ -77,8 +81,52 @@ TEST(MainWindowInTheHost, AnEmptyStoreGivesTheLeastFrameWithEveryWindowFloatingA
         EXPECT_EQ(line.rect, "400,400," + std::to_string(400 + MinimumWidth(100)) + ",500") << line.caption;
         EXPECT_EQ(line.percent, "1") << line.caption;
     }
-    EXPECT_FALSE(vesk::testing::fileExists(run.folder() + "\\vesk.egg"))
-        << "closing without SaveOnExit wrote the settings";
+    EXPECT_EQ(SettingsFile(run), empty) << "closing without SaveOnExit wrote the settings";
+}
+
+// Settings that cannot be read, or none at all (runtime.exe started on its
+// own), give the window of a first start: the default settings text of the
+// resource module, docked, and saved whole at the exit.
+TEST(MainWindowInTheHost, AMissingOrUnreadableSettingsFileOpensAsAFirstStartAndTheExitSavesIt) {
+    std::string defaults;
+    ASSERT_TRUE(vesk::rsrc::readDefaultSettingsText(vesk::testing::stageDir() + "\\plugins\\rsrc.vkm", defaults));
+    std::string noise(4096, '\0');
+    unsigned seed = 7;
+    for (char& c : noise)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    struct {
+        const char* name;
+        const std::string* before;  // null: no file
+    } cases[] = {{"the reset tool's file", &defaults}, {"no file", nullptr}, {"random bytes", &noise}};
+    long firstStartDocked = -1;
+    for (const auto& c : cases) {
+        hostRun run;
+        Prepare(run, "report\nclose\n");
+        std::string path = run.folder() + "\\vesk.egg";
+        if (c.before) {
+            ASSERT_TRUE(vesk::testing::writeFile(path, *c.before)) << c.name;
+        }
+        RunToEnd(run);
+        probeReport report = ReadProbeReport(run.folder());
+        ASSERT_TRUE(report.done) << c.name << "\n" << run.log();
+        long docked = std::count_if(report.docks.begin(), report.docks.end(),
+                                    [](const dockLine& line) { return line.side > 0; });
+        if (firstStartDocked < 0)
+            firstStartDocked = docked;
+        EXPECT_GT(docked, 0) << c.name;
+        EXPECT_EQ(docked, firstStartDocked) << c.name;
+        std::string saved = SettingsFile(run);
+        const std::string end = "</vesk_settings>\r\n";
+        EXPECT_TRUE(saved.size() > end.size() && saved.compare(saved.size() - end.size(), end.size(), end) == 0)
+            << c.name;
+        EXPECT_NE(saved.find("<HostWnd.DockArea>(long)"), std::string::npos) << c.name;
+        if (c.before == &noise) {
+            EXPECT_EQ(vesk::testing::readFile(path + ".bad"), noise);
+            EXPECT_NE(run.log().find("PERSIST: " + path + " could not be read; kept as " + path + ".bad"),
+                      std::string::npos)
+                << run.log();
+        }
+    }
 }
 
 TEST(MainWindowInTheHost, TheLayoutIsSavedOnExitAndComesBackOnTheNextStart) {
