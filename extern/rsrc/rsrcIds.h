@@ -9,8 +9,8 @@
      IDT_   toolbar (type 241)     IDB_   bitmap        IDCMD_ command
    Texts and icons are different resource types, so one number may name a
    text and an icon at once. Held so far: the version block 1; texts 196 to
-   317 and 40018 to 40075; icons 132 to 175, 318 and 321; dialogs 112 to 130
-   and 324; menus 183, 184, 186 to 188, 192 and 325; accelerators 177;
+   317, 40018 to 40076 and 40100 to 40102; icons 132 to 175, 318 and 321;
+   dialogs 112 to 130 and 324; menus 183, 184, 186 to 188, 192 and 325; accelerators 177;
    toolbars 178, 179, 181, 189, 190 and 193 with bitmaps 104, 105 and 107 to
    110 (a toolbar's pictures are the bitmap of its own id, see uiMainIds.h);
    bitmap 106.
@@ -197,6 +197,10 @@
 #define IDS_GNU_XFER_COPY_NOT_STARTED 40039 /* the move could not be started */
 #define IDS_GNU_XFER_NOT_MOVED       40049  /* the move failed */
 #define IDS_GNU_HTTP_503             40075
+/* The host window's address box: why a typed address is not dialled. */
+#define IDS_GNU_TYPED_NO_HOST        40100
+#define IDS_GNU_TYPED_BAD_PORT       40101
+#define IDS_GNU_TYPED_BAD_ADDRESS    40102
 #define IDI_GNU_VENDOR_149           149
 #define IDI_GNU_VENDOR_151           151
 #define IDI_GNU_VENDOR_OTHER         152  /* any client without an icon of its own */

@@ -1,8 +1,11 @@
 #include "plugins/gnutella/addresses.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+
+#include "core/dottedAddress.h"
 
 namespace vesk::gnutella {
 
@@ -118,6 +121,30 @@ int SplitHostPort(const char* text, char* host, std::size_t hostSize, unsigned s
         valid = isDigit(digits[i]);
     *port = valid ? static_cast<unsigned short>(DecimalValue(digits, digits + length) & 0xFFFF) : 0;
     return 0;
+}
+
+typedAddress ReadTypedAddress(const std::string& text, unsigned short defaultPort, std::string& host,
+                              unsigned short& port) {
+    std::string::size_type colon = text.find(':');
+    host = text.substr(0, colon);
+    port = defaultPort;
+    if (host.empty())
+        return typedAddress::noHost;
+    if (colon != std::string::npos) {
+        std::string digits = text.substr(colon + 1);
+        bool number = !digits.empty() && digits.size() <= 5;
+        for (char c : digits)
+            number = number && isDigit(c);
+        unsigned value = number ? DecimalValue(digits.data(), digits.data() + digits.size()) : 0;
+        if (value < 1 || value > 65535)
+            return typedAddress::badPort;
+        port = static_cast<unsigned short>(value);
+    }
+    bool dotted = host.find_first_not_of("0123456789.") == std::string::npos;
+    std::uint32_t address = 0;
+    if (dotted && !parseDottedIpv4(host.c_str(), &address))
+        return typedAddress::badAddress;
+    return typedAddress::usable;
 }
 
 }  // namespace vesk::gnutella

@@ -60,4 +60,15 @@ bool IsAddressText(const char* text);
 // kept in 16 bits. Always 0.
 int SplitHostPort(const char* text, char* host, std::size_t hostSize, unsigned short* port);
 
+// What a person typed as "host[:port]" to be dialled, read strictly: a peer's
+// text keeps its own rules, but a typing slip must not dial another port.
+enum class typedAddress { usable, noHost, badPort, badAddress };
+
+// The host and port of the text; the port is defaultPort when none is
+// typed. Refused: an empty host; a port that is not one to five decimal
+// digits with a value from 1 to 65535 (an empty one too); a host of digits
+// and dots only that is no dotted address of four parts up to 255.
+typedAddress ReadTypedAddress(const std::string& text, unsigned short defaultPort, std::string& host,
+                              unsigned short& port);
+
 }  // namespace vesk::gnutella

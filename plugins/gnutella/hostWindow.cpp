@@ -23,7 +23,7 @@ namespace vesk::gnutella {
 
 namespace {
 
-constexpr int addressTextSize = 30;  // 29 characters
+constexpr std::size_t typedTextLimit = 29;  // characters of the address box dialled
 constexpr int actionNameLimit = 260;
 constexpr unsigned short defaultPort = 6346;
 
@@ -100,14 +100,37 @@ void dropSelectedLinks() {
     }
 }
 
+// Told where the frame tells what just happened, the status bar's first
+// pane, and logged: the window itself has no place for it.
+void refuseTypedAddress(const std::string& typed, typedAddress why) {
+    unsigned reason = why == typedAddress::noHost    ? IDS_GNU_TYPED_NO_HOST
+                      : why == typedAddress::badPort ? IDS_GNU_TYPED_BAD_PORT
+                                                     : IDS_GNU_TYPED_BAD_ADDRESS;
+    std::string message = LanguageText(reason) + ": " + typed;
+    if (ui::IStatusBar* bar = g_Services.statusBar)
+        bar->Output(message.c_str(), 0, 0);
+    LogLine(("GNUTELLA: " + message + "\r\n").c_str());
+}
+
 void connectTypedAddress() {
-    char text[addressTextSize] = {};
-    if (missing(parts.addressEdit) || GetWindowTextA(parts.addressEdit, text, addressTextSize) <= 0)
+    int length = missing(parts.addressEdit) ? 0 : GetWindowTextLengthA(parts.addressEdit);
+    if (length <= 0)
         return;
-    char host[addressTextSize] = {};
+    std::string typed(static_cast<std::size_t>(length) + 1, '\0');
+    int read = GetWindowTextA(parts.addressEdit, &typed[0], length + 1);
+    if (read <= 0)
+        return;
+    typed.resize(static_cast<std::size_t>(read));
+    std::string host;
     unsigned short port = 0;
-    SplitHostPort(text, host, sizeof host, &port);
-    ConnectToHost(host, port ? port : defaultPort);
+    // A longer text cut to fit would dial another host or port.
+    typedAddress result = typed.size() > typedTextLimit ? typedAddress::badAddress
+                                                        : ReadTypedAddress(typed, defaultPort, host, port);
+    if (result != typedAddress::usable) {
+        refuseTypedAddress(typed, result);
+        return;
+    }
+    ConnectToHost(host.c_str(), port);
 }
 
 }  // namespace
@@ -157,6 +180,12 @@ std::atomic<int> hookState{0};
 constexpr unsigned long lateWindowLookGapMs = 1000;
 intervalGate lateWindowLook(lateWindowLookGapMs);
 
+// A busy machine can make the user interface late by many seconds at the
+// start; a window still missing a minute after it is taken as never coming.
+constexpr unsigned long hostWindowNeverMs = 60000;
+std::atomic<unsigned long> initAt{0};
+std::atomic<bool> missingLogged{false};
+
 // The hook object is made only once there is a window to hook.
 bool hookHostWindow() {
     ui::IDockContainer* container = g_Services.hostWindow ? g_Services.hostWindow->WaitCreated() : nullptr;
@@ -174,10 +203,11 @@ bool hookHostWindow() {
 int InitGui() {
     parts = hostWindowParts();
     lateWindowLook.Reset();
-    bool hooked = hookHostWindow();
-    if (!hooked)
-        LogLine("GNUTELLA INIT: <Error> no host window: its commands are not hooked\r\n");
-    hookState = hooked ? 1 : 2;
+    initAt = TickNow();
+    missingLogged = false;
+    // No error yet when the window is not there: on a normal start it often
+    // comes after the wait, and the active host thread hooks it then.
+    hookState = hookHostWindow() ? 1 : 2;
     init_options();  // the pages need no host window
     return 0;
 }
@@ -185,12 +215,23 @@ int InitGui() {
 bool HookLateHostWindow() {
     if (hookState != 2)
         return hookState == 1;
-    // The window's wait is over by now: this asks once and does not block.
-    if (!lateWindowLook.Pass() || !hookHostWindow())
+    unsigned long now = TickNow();
+    if (!lateWindowLook.Pass(now))
         return false;
+    // The window's wait is over by now: this asks once and does not block.
+    if (!hookHostWindow()) {
+        if (now - initAt >= hostWindowNeverMs)
+            LogMissingHostWindow();
+        return false;
+    }
     hookState = 1;
     LogLine("GNUTELLA: the host window came late: its commands are hooked now\r\n");
     return true;
+}
+
+void LogMissingHostWindow() {
+    if (hookState == 2 && !missingLogged.exchange(true))
+        LogLine("GNUTELLA: <Error> no host window came: its commands are not hooked\r\n");
 }
 
 }  // namespace vesk::gnutella

@@ -8,16 +8,20 @@
 namespace vesk::gnutella {
 
 // Hooks the host window's container (waiting for the window up to the
-// bound the window gives; without the window, logs and goes on), then adds
-// the option pages. 0.
+// bound the window gives; without the window, goes on), then adds the
+// option pages. 0.
 int InitGui();
 
 // The host window may be made later than InitGui waits for (a slow start of
 // the user interface): the active host thread calls this at each turn until
 // the hook is on; the window is looked for at most once a second (of the
 // module's clock). True once hooked; false while there is no host window or
-// InitGui has not run.
+// InitGui has not run. A window still missing a minute after InitGui is
+// logged as an error (once), as at the module's end.
 bool HookLateHostWindow();
+
+// Logs, once, that the host window never came, when it has not been hooked.
+void LogMissingHostWindow();
 
 // The hook's procedure (GUI thread): carries out the commands of the
 // connection and host-cache pages; every message goes on to the window (-1).

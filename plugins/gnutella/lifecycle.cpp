@@ -225,6 +225,7 @@ int InitializeModule() {
 }
 
 int UnloadModule() {
+    LogMissingHostWindow();
     g_State.running = 0;
     g_State.shuttingDown = 1;
     // Nothing the threads use goes before they have all ended.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +88,33 @@ protected:
         for (const auto& link : g_InactiveHostList.items)
             ports.insert(link.second->m_Port);
         return ports;
+    }
+    std::vector<std::string> errorLines() {
+        std::vector<std::string> errors;
+        for (const std::string& line : log->lines())
+            if (line.find("<Error>") != std::string::npos)
+                errors.push_back(line);
+        return errors;
+    }
+    // What the status bar's first pane was given (the others count links
+    // and transfers).
+    std::vector<std::string> statusTexts() {
+        std::vector<std::string> texts;
+        for (const std::string& call : recorded("IStatusBar::Output|"))
+            if (call.size() > 4 && call.compare(call.size() - 4, 4, "|0|0") == 0)
+                texts.push_back(call);
+        return texts;
+    }
+    // "address:port" or "name:port" of every link waiting to be dialled.
+    std::set<std::string> dialled() {
+        std::set<std::string> hosts;
+        std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+        for (const auto& link : g_InactiveHostList.items) {
+            const CGnutellaHost* host = link.second;
+            hosts.insert(std::string(host->m_AddressText[0] ? host->m_AddressText : host->m_HostName) + ":" +
+                         std::to_string(host->m_Port));
+        }
+        return hosts;
     }
     std::set<unsigned> cachedPorts() {
         std::set<unsigned> ports;
@@ -195,23 +223,54 @@ TEST_F(HostWindowHook, ClearQueueEmptiesTheDownloadQueueAtTheTransferThreadsNext
     EXPECT_EQ(PopQueuedDownload(), nullptr);
 }
 
+// What a person types: dialled as typed, on 6346 without a port; a slip is
+// refused with its reason in the status bar and the log, and nothing is
+// dialled (no port cut to 16 bits, no port taken for a missing one).
 TEST_F(HostWindowHook, TheTypedAddressIsDialledOnPort6346UnlessItNamesOne) {
     struct row {
         const char* typed;
-        std::set<unsigned> dialled;
+        std::set<std::string> dialled;
+        unsigned refusal;  // 0: none
     };
     const row rows[] = {
-        {"", {}},
-        {"127.0.0.1:20077", {20077}},
-        {"127.0.0.1", {6346}},
+        {"", {}, 0},
+        {"127.0.0.1:20077", {"127.0.0.1:20077"}, 0},
+        {"127.0.0.1", {"127.0.0.1:6346"}, 0},
+        {"127.0.0.1:1", {"127.0.0.1:1"}, 0},
+        {"127.0.0.1:65535", {"127.0.0.1:65535"}, 0},
+        {"localhost:20078", {"localhost:20078"}, 0},
+        {"localhost", {"localhost:6346"}, 0},
+        {"127.0.0.1:99999", {}, IDS_GNU_TYPED_BAD_PORT},
+        {"127.0.0.1:65536", {}, IDS_GNU_TYPED_BAD_PORT},
+        {"127.0.0.1:0", {}, IDS_GNU_TYPED_BAD_PORT},
+        {"127.0.0.1:abc", {}, IDS_GNU_TYPED_BAD_PORT},
+        {"localhost:6346x", {}, IDS_GNU_TYPED_BAD_PORT},
+        {"127.0.0.1:", {}, IDS_GNU_TYPED_BAD_PORT},
+        {"127.0.0.1:-1", {}, IDS_GNU_TYPED_BAD_PORT},
+        {":6346", {}, IDS_GNU_TYPED_NO_HOST},
+        {"999.0.0.1:20079", {}, IDS_GNU_TYPED_BAD_ADDRESS},
+        {"127.0.0.256", {}, IDS_GNU_TYPED_BAD_ADDRESS},
+        {"127.0.1:20079", {}, IDS_GNU_TYPED_BAD_ADDRESS},
+        {"localhost.localdomain.example:1", {}, IDS_GNU_TYPED_BAD_ADDRESS},  // 31 characters
     };
     HWND edit = reinterpret_cast<HWND>(SendMessageA(pages.addressCombo, CBEM_GETEDITCONTROL, 0, 0));
     ASSERT_NE(edit, nullptr);
     for (const row& r : rows) {
         DestroyHosts(g_InactiveHostList);
+        ui.calls().clear();
+        log->clear();
         SetWindowTextA(edit, r.typed);
         command(IDCMD_UIL_CONNECT_ADDRESS);
-        EXPECT_EQ(dialledPorts(), r.dialled) << r.typed;
+        EXPECT_EQ(dialled(), r.dialled) << r.typed;
+        std::vector<std::string> shown = statusTexts();
+        if (!r.refusal) {
+            EXPECT_TRUE(shown.empty()) << r.typed;
+            continue;
+        }
+        std::string message = LanguageText(r.refusal) + ": " + r.typed;
+        EXPECT_EQ(shown, std::vector<std::string>{"IStatusBar::Output|" + message + "|0|0"});
+        std::vector<std::string> lines = log->lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "GNUTELLA: " + message + "\r\n"), 1) << r.typed;
     }
     // The link reaches what was typed: a listener of the test's own on a
     // port the system chose (6346 itself may be any local client's).
@@ -238,17 +297,36 @@ TEST_F(HostWindowHook, TheTypedAddressIsDialledOnPort6346UnlessItNamesOne) {
     closesocket(listener);
 }
 
-TEST_F(HostWindowHook, WithoutTheHostWindowTheModuleStartsAndLogsIt) {
-    log->clear();
-    ui::IGnutellaHostDockWnd* host = g_Services.hostWindow;
-    g_Services.hostWindow = nullptr;
-    std::size_t pagesBefore = ui.optionsDialog().pages().size();
-    EXPECT_EQ(InitGui(), 0);
-    g_Services.hostWindow = host;
-    std::vector<std::string> lines = log->lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "GNUTELLA INIT: <Error> no host window: its commands are not hooked\r\n");
-    EXPECT_EQ(ui.optionsDialog().pages().size(), pagesBefore + 5) << "the pages come all the same";
+// Missing at the start is no error yet (a busy start makes the window late);
+// missing a minute on, or at the module's end, it is one, logged once.
+TEST_F(HostWindowHook, WithoutTheHostWindowTheModuleStartsAndLogsItOnceItNeverCame) {
+    const std::string missing = "GNUTELLA: <Error> no host window came: its commands are not hooked\r\n";
+    for (bool untilTheEnd : {false, true}) {
+        log->clear();
+        ui::IGnutellaHostDockWnd* host = g_Services.hostWindow;
+        g_Services.hostWindow = nullptr;
+        std::size_t pagesBefore = ui.optionsDialog().pages().size();
+        EXPECT_EQ(InitGui(), 0);
+        EXPECT_EQ(ui.optionsDialog().pages().size(), pagesBefore + 5) << "the pages come all the same";
+        EXPECT_TRUE(errorLines().empty());
+        if (untilTheEnd) {
+            LogMissingHostWindow();  // as the module's end does
+        } else {
+            for (int second = 1; second < 60; ++second) {
+                advance(1000);
+                EXPECT_FALSE(HookLateHostWindow());
+            }
+            EXPECT_TRUE(errorLines().empty()) << "a window may come within the minute";
+            advance(1000);
+            EXPECT_FALSE(HookLateHostWindow());
+        }
+        EXPECT_EQ(errorLines(), std::vector<std::string>{missing});
+        advance(1000);
+        EXPECT_FALSE(HookLateHostWindow());
+        LogMissingHostWindow();
+        EXPECT_EQ(errorLines(), std::vector<std::string>{missing}) << "once";
+        g_Services.hostWindow = host;
+    }
 }
 
 TEST_F(LateHostWindow, AHostWindowMadeAfterTheStartIsHookedAtTheActiveHostThreadsTurn) {
@@ -268,8 +346,12 @@ TEST_F(LateHostWindow, AHostWindowMadeAfterTheStartIsHookedAtTheActiveHostThread
     EXPECT_TRUE(HookLateHostWindow());
     command(IDCMD_UIL_CONNECT_ADDRESS);
     EXPECT_EQ(dialledPorts(), (std::set<unsigned>{20078}));
-    std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
-    EXPECT_EQ(g_InactiveHostList.items.size(), 1u) << "hooked once: one dial per command";
+    {
+        std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+        EXPECT_EQ(g_InactiveHostList.items.size(), 1u) << "hooked once: one dial per command";
+    }
+    LogMissingHostWindow();  // the module's end
+    EXPECT_TRUE(errorLines().empty());
 }
 
 TEST_F(LateHostWindow, ALateWindowIsLookedForOnceASecondAndNoHookIsMadeWithoutIt) {
