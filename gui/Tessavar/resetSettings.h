@@ -31,7 +31,8 @@ bool resetLanguage();
 // file is left.
 bool writeReplacing(const std::string& path, const std::string& bytes);
 
-// All of it: 0 when both were reset, 1 when "vesk.egg" was left as it was,
+// All of it (the module of the "Plugins" folder, else of the default folder):
+// 0 when both were reset, 1 when "vesk.egg" was left as it was,
 // 2 when the file was written but the language choice was not.
 int resetSettings();
 
