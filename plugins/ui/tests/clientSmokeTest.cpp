@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -87,6 +88,11 @@ std::string ShotPath(const std::string& name) {
     return folder + "\\" + name + ".png";
 }
 
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
 // Where a docked window's content shows, from the frame's top left corner.
 std::string InFrame(const dockLine& line, const RECT& frame) {
     RECT place = {};
@@ -97,11 +103,12 @@ std::string InFrame(const dockLine& line, const RECT& frame) {
            std::to_string(place.bottom);
 }
 
-// No module's entry point failed or threw.
+// No module's entry point failed or threw, and no module logged an error:
+// a normal start and exit has none to report.
 void ExpectCleanLog(const hostRun& run) {
     std::string log = run.log();
-    EXPECT_EQ(log.find("unhandled exception"), std::string::npos) << log;
-    EXPECT_EQ(log.find("[FAILED]"), std::string::npos) << log;
+    for (const char* alarm : {"unhandled exception", "[FAILED]", "<Error>", "!!ERROR!!"})
+        EXPECT_EQ(log.find(alarm), std::string::npos) << alarm << " in\n" << log;
 }
 
 void ExpectDockedWindowsInside(const probeReport& report, const RECT& frame) {
@@ -184,6 +191,73 @@ TEST(ClientAsStaged, AFirstStartShowsTheDockedClientAndExitKeepsTheLayoutForTheN
     }
 }
 
+int DockedAndShown(const probeReport& report) {
+    return static_cast<int>(std::count_if(report.docks.begin(), report.docks.end(),
+                                          [](const dockLine& line) { return line.side > 0 && line.visible == 1; }));
+}
+
+// Settings that cannot be read, or none at all (runtime.exe started from a
+// shortcut, without the reset tool), open the window of a first start and
+// the exit writes whole settings: looked at as the screen shows it, without
+// a forced redraw first.
+TEST(ClientAsStaged, UnreadableOrMissingSettingsOpenDockedAsAFirstStartAndExitSavesThemWhole) {
+    vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
+    std::string noise(4096, '\0');
+    unsigned seed = 2026;
+    for (char& c : noise)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    enum class settingsGiven { byTheResetTool, randomBytes, none };
+    struct {
+        const char* name;
+        settingsGiven given;
+    } cases[] = {{"reset-tool", settingsGiven::byTheResetTool},
+                 {"unreadable", settingsGiven::randomBytes},
+                 {"missing", settingsGiven::none}};
+    int firstStartDocked = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
+        hostRun run;
+        PrepareFirstStart(run, "report\n");
+        std::string settingsFile = run.folder() + "\\vesk.egg";
+        if (c.given != settingsGiven::byTheResetTool) {
+            ASSERT_TRUE(::DeleteFileA(settingsFile.c_str()));
+        }
+        if (c.given == settingsGiven::randomBytes) {
+            ASSERT_TRUE(vesk::testing::writeFile(settingsFile, noise));
+        }
+        ASSERT_TRUE(run.start());
+        ASSERT_TRUE(WaitForReport(run, 90000)) << "the probe did not report\n" << run.log();
+        probeReport report = ReadProbeReport(run.folder());
+        HWND frame = ::FindWindowA(frameClass, nullptr);
+        ASSERT_TRUE(frame);
+        int docked = DockedAndShown(report);
+        if (c.given == settingsGiven::byTheResetTool)
+            firstStartDocked = docked;
+        EXPECT_GT(docked, 2) << "the docked layout did not come";
+        EXPECT_EQ(docked, firstStartDocked);
+        ExpectDockedWindowsInside(report, FrameRect(report));
+        EXPECT_TRUE(FindDock(report, "Hosts")) << "no host window";
+        vesk::testing::redrawCheck check = vesk::testing::CheckAgainstRedraw(frame);
+        EXPECT_TRUE(vesk::testing::WritePngFile(ShotPath(std::string("client-settings-") + c.name), check.settled));
+        EXPECT_GE(vesk::testing::ColourCount(check.settled), 16u) << "the screenshot is (nearly) blank";
+        EXPECT_TRUE(check.same) << check.differing << " pixels differ in " << Describe(check.box);
+
+        ASSERT_TRUE(::PostMessageA(frame, WM_COMMAND, exitCommand, 0));
+        ASSERT_TRUE(run.finish(exitBoundMs)) << "the client did not end after Exit\n" << run.log();
+        EXPECT_EQ(run.exitCode(), 0ul);
+        std::string saved = vesk::testing::readFile(settingsFile);
+        const std::string closing = "</vesk_settings>\r\n";
+        ASSERT_GE(saved.size(), closing.size());
+        EXPECT_EQ(saved.substr(saved.size() - closing.size()), closing) << "the settings file is cut short";
+        EXPECT_NE(saved.find("<HostWnd.DockArea>(long)"), std::string::npos) << "the layout was not saved";
+        if (c.given == settingsGiven::randomBytes) {
+            EXPECT_EQ(vesk::testing::readFile(settingsFile + ".bad"), noise) << "the unreadable file was not kept";
+        }
+        ExpectCleanLog(run);
+    }
+}
+
 // ---- repainting what a layout change moves
 
 const char dockAreaClass[] = "Pelloran:Dravik32:DockArea:1";
@@ -214,11 +288,6 @@ HWND ContainerCaptioned(HWND frame, const std::string& caption) {
             return container;
     }
     return nullptr;
-}
-
-std::string Describe(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
 }
 
 // The four dock areas lie inside the frame's client area and none overlaps
