@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "extern/rsrc/rsrcIds.h"
+#include "extern/rsrc/uiMainIds.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/addresses.h"
 #include "plugins/gnutella/dialling.h"
@@ -100,6 +101,9 @@ void dropSelectedLinks() {
     }
 }
 
+// A refusal shown in the status bar, to be taken back by the next dial.
+bool refusalShown = false;
+
 // Told where the frame tells what just happened, the status bar's first
 // pane, and logged: the window itself has no place for it.
 void refuseTypedAddress(const std::string& typed, typedAddress why) {
@@ -107,8 +111,10 @@ void refuseTypedAddress(const std::string& typed, typedAddress why) {
                       : why == typedAddress::badPort ? IDS_GNU_TYPED_BAD_PORT
                                                      : IDS_GNU_TYPED_BAD_ADDRESS;
     std::string message = LanguageText(reason) + ": " + typed;
-    if (ui::IStatusBar* bar = g_Services.statusBar)
+    if (ui::IStatusBar* bar = g_Services.statusBar) {
         bar->Output(message.c_str(), 0, 0);
+        refusalShown = true;
+    }
     LogLine(("GNUTELLA: " + message + "\r\n").c_str());
 }
 
@@ -129,6 +135,10 @@ void connectTypedAddress() {
     if (result != typedAddress::usable) {
         refuseTypedAddress(typed, result);
         return;
+    }
+    if (ui::IStatusBar* bar = g_Services.statusBar; bar && refusalShown) {
+        bar->Output(LanguageText(IDS_UIM_READY).c_str(), 0, 0);
+        refusalShown = false;
     }
     ConnectToHost(host.c_str(), port);
 }

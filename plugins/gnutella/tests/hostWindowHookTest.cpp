@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "extern/rsrc/rsrcIds.h"
+#include "extern/rsrc/uiMainIds.h"
 #include "plugins/gnutella/CGnutellaHostCatch.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/broadcasts.h"
@@ -252,7 +253,10 @@ TEST_F(HostWindowHook, TheTypedAddressIsDialledOnPort6346UnlessItNamesOne) {
         {"127.0.0.256", {}, IDS_GNU_TYPED_BAD_ADDRESS},
         {"127.0.1:20079", {}, IDS_GNU_TYPED_BAD_ADDRESS},
         {"localhost.localdomain.example:1", {}, IDS_GNU_TYPED_BAD_ADDRESS},  // 31 characters
+        {"localhost:20080", {"localhost:20080"}, 0},  // takes the refusal back
+        {"localhost:20081", {"localhost:20081"}, 0},
     };
+    bool refusedBefore = false;
     HWND edit = reinterpret_cast<HWND>(SendMessageA(pages.addressCombo, CBEM_GETEDITCONTROL, 0, 0));
     ASSERT_NE(edit, nullptr);
     for (const row& r : rows) {
@@ -264,9 +268,14 @@ TEST_F(HostWindowHook, TheTypedAddressIsDialledOnPort6346UnlessItNamesOne) {
         EXPECT_EQ(dialled(), r.dialled) << r.typed;
         std::vector<std::string> shown = statusTexts();
         if (!r.refusal) {
-            EXPECT_TRUE(shown.empty()) << r.typed;
+            std::vector<std::string> ready;
+            if (refusedBefore)
+                ready.push_back("IStatusBar::Output|" + LanguageText(IDS_UIM_READY) + "|0|0");
+            EXPECT_EQ(shown, ready) << r.typed;
+            refusedBefore = false;
             continue;
         }
+        refusedBefore = true;
         std::string message = LanguageText(r.refusal) + ": " + r.typed;
         EXPECT_EQ(shown, std::vector<std::string>{"IStatusBar::Output|" + message + "|0|0"});
         std::vector<std::string> lines = log->lines();
