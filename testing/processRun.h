@@ -13,4 +13,7 @@ constexpr unsigned long notEnded = ~0ul;
 unsigned long runProgram(const std::string& commandLine, unsigned long timeoutMs = 60000,
                          const std::string& folder = "");
 
+// The same, with what the program wrote to its standard output.
+unsigned long runProgram(const std::string& commandLine, std::string& output, unsigned long timeoutMs = 60000);
+
 }  // namespace vesk::testing

@@ -6,6 +6,10 @@
 // class) and only gets posted messages or messages without pointers.
 //   find              prints the window's handle
 //   caption           prints the window's caption
+//   text              prints the text the window itself answers with
+//                     (WM_GETTEXT, carried across processes by the system):
+//                     a status bar's first pane, where the caption would be
+//                     only the text it was made with
 //   command ID        posts WM_COMMAND with the id
 //   type TEXT         selects the box's text and posts the characters that
 //                     replace it
@@ -38,6 +42,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -208,6 +213,18 @@ int AwaitFocus(HWND window, const request& r) {
     return 0;
 }
 
+int PrintOwnText(HWND window) {
+    char text[512] = "";
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                               10000, &length)) {
+        std::fprintf(stderr, "vskdrive: the window did not answer (error %lu)\n", ::GetLastError());
+        return 3;
+    }
+    std::printf("%s\n", std::string(text, std::min<std::size_t>(length, sizeof text - 1)).c_str());
+    return 0;
+}
+
 int Act(HWND window, const request& r) {
     const std::vector<std::string>& a = r.arguments;
     long first = 0, second = 0;
@@ -219,6 +236,8 @@ int Act(HWND window, const request& r) {
         std::printf("%s\n", vesk::testing::WindowCaptionOf(window).c_str());
         return 0;
     }
+    if (r.verb == "text" && a.empty())
+        return PrintOwnText(window);
     if (r.verb == "command" && a.size() == 1 && ParseNumber(a[0].c_str(), first))
         return Post(window, WM_COMMAND, static_cast<WPARAM>(first), 0) ? 0 : 3;
     if (r.verb == "type" && a.size() == 1) {
@@ -294,7 +313,7 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, r)) {
         std::fprintf(stderr,
                      "usage: vskdrive "
-                     "<find|caption|command|type|key|click|await-focus|raise|maximize|restore|resize|drag|count|"
+                     "<find|caption|text|command|type|key|click|await-focus|raise|maximize|restore|resize|drag|count|"
                      "await-count|windows|docks>"
                      " [--wait S] "
                      "--in CLASS [--caption TEXT] [--id N] [--in ...] [arguments]\n");

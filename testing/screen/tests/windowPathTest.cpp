@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -267,6 +268,35 @@ TEST(Driver, MaximizesResizesAndDragsAsTheSystemWould) {
     EXPECT_EQ(runProgram(program + "drag" + at + " 20 50 20 60"), 0ul);
     EXPECT_EQ(HeardSoFar().front(), "press 20,50");
     EXPECT_EQ(runProgram(program + "drag" + at + " 20 50"), 2ul);
+}
+
+// A window whose text is its own, as a status bar's first pane is: the
+// caption it was made with stays "test window".
+const char* const ownTextClass = "VeskDriverTestOwnText";
+const char ownText[] = "Not connected: 999.1.1.1:99999";
+
+LRESULT CALLBACK answerOwnText(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message != WM_GETTEXT)
+        return ::DefWindowProcA(window, message, w, l);
+    if (w == 0)
+        return 0;
+    std::size_t length = std::min<std::size_t>(sizeof ownText - 1, w - 1);
+    std::memcpy(reinterpret_cast<char*>(l), ownText, length);
+    reinterpret_cast<char*>(l)[length] = '\0';
+    return static_cast<LRESULT>(length);
+}
+
+TEST(Driver, TextIsWhatTheWindowAnswersWhereTheCaptionIsWhatItWasMadeWith) {
+    threadWindow window(ownTextClass, answerOwnText, RECT{100, 100, 200, 150});
+    ASSERT_NE(window.get(), nullptr);
+    std::string program = "\"" + testsDir() + "\\vskdrive.exe\" ";
+    std::string at = std::string(" --in ") + ownTextClass;
+    std::string printed;
+    EXPECT_EQ(runProgram(program + "text" + at, printed), 0ul);
+    EXPECT_EQ(printed, std::string(ownText) + "\r\n");  // a text-mode line
+    EXPECT_EQ(runProgram(program + "caption" + at, printed), 0ul);
+    EXPECT_EQ(printed, "test window\r\n");
+    EXPECT_EQ(runProgram(program + "text" + at + " extra", printed), 2ul);
 }
 
 TEST(ImageStats, ColoursAreCountedAndAnyChangedPixelOrSizeChangesTheDigest) {
