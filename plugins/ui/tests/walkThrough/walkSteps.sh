@@ -185,14 +185,37 @@ walk_exit() {
   grep -q "<SaveOnExit>(long)1</SaveOnExit>" "$settings" || hosts_fail "the settings no longer save on exit"
 }
 
-# Waits at most the seconds for A's and B's Wine processes to be gone: in
-# the namespaces nothing but A's Xvfb runs on.
+# The processes in A's and B's namespaces but A's Xvfb, one "pid args" line
+# each; with "client", only those that are not Wine's own (its server and a
+# prefix's services, the desktop's explorer among them: they outlive the
+# programs, the longer the busier the machine, and are no part of the client).
+walk_leftRunning() {
+  local pid args
+  for pid in $( (ip netns pids "$(hosts_ns 0)"; ip netns pids "$(hosts_ns 1)") | grep -vx "$WALK_XVFB"); do
+    args=$(ps -o args= -p "$pid") || continue
+    if [ "$1" = client ] && printf '%s\n' "$args" | grep -qE '(^|/)wineserver(64)?( |$)|^C:\\windows\\system32\\'; then
+      continue
+    fi
+    echo "$pid $args"
+  done
+}
+
+# Waits at most the seconds for A's and B's programs to be gone, then ends
+# Wine's own services in their prefixes: in the namespaces nothing but A's
+# Xvfb runs on.
 walk_awaitOnlyXvfb() {
-  local limit=$1 waited=0 left
-  while :; do
-    left=$( (ip netns pids "$(hosts_ns 0)"; ip netns pids "$(hosts_ns 1)") | grep -vx "$WALK_XVFB")
-    [ -z "$left" ] && break
-    [ $waited -lt $((limit * 10)) ] || hosts_fail "still running: $(ps -o pid=,args= -p "$(echo $left | tr ' ' ,)")"
+  local limit=$1 waited=0 dir
+  until [ -z "$(walk_leftRunning client)" ]; do
+    [ $waited -lt $((limit * 10)) ] || hosts_fail "still running: $(walk_leftRunning client)"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  for dir in "$(hosts_dir a).prefix" "$(hosts_dir b).prefix"; do
+    WINEPREFIX=$dir "$HOSTS_WINESERVER" -k >/dev/null 2>&1
+  done
+  waited=0
+  until [ -z "$(walk_leftRunning)" ]; do
+    [ $waited -lt $((limit * 10)) ] || hosts_fail "Wine's services did not end: $(walk_leftRunning)"
     sleep 0.1
     waited=$((waited + 1))
   done
