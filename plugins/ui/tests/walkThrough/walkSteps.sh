@@ -139,6 +139,17 @@ walk_typeEnter() {
   drive type "$text" "$@" && drive key Enter "$@" || hosts_fail "cannot type '$text'"
 }
 
+# Waits at most the seconds for the status bar's first pane to end with the
+# text.
+walk_awaitStatus() {
+  local text=$1 limit=$2 waited=0 shown
+  until shown=$(drive text "${frame[@]}" --in msctls_statusbar32) && [[ "$shown" == *"$text" ]]; do
+    [ $waited -lt $((limit * 10)) ] || hosts_fail "the status bar shows '$shown', not '$text'"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 # The docked windows of A's frame, relative to it, into docks-<name>.txt;
 # each inside the frame with a size.
 walk_docks() {
@@ -169,8 +180,8 @@ walk_awaitPartial() {
 }
 
 # Exit from the menu: A ends within the bound with code 0, its log shows no
-# unhandled exception and no failed module entry point, and its settings
-# file is whole.
+# unhandled exception, no failed module entry point and no error line, and
+# its settings file is whole.
 walk_exit() {
   local settings=$(hosts_dir a)/vesk.egg
   drive command 40002 "${frame[@]}" || hosts_fail "cannot post Exit"
@@ -180,6 +191,10 @@ walk_exit() {
   fi
   if grep -qF "[FAILED]" "$(hosts_dir a)/vesk.log"; then
     hosts_fail "a module's entry point failed: $(grep -F "[FAILED]" "$(hosts_dir a)/vesk.log" | head -1)"
+  fi
+  # A run with nothing wrong logs no error, so that a real one stands out.
+  if grep -qE "<Error>|!!ERROR!!" "$(hosts_dir a)/vesk.log"; then
+    hosts_fail "a's log shows an error: $(grep -E "<Error>|!!ERROR!!" "$(hosts_dir a)/vesk.log" | head -1)"
   fi
   tail -c 18 "$settings" | cmp -s - <(printf '</vesk_settings>\r\n') || hosts_fail "the settings file is cut short"
   grep -q "<SaveOnExit>(long)1</SaveOnExit>" "$settings" || hosts_fail "the settings no longer save on exit"

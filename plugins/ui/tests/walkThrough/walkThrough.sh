@@ -61,8 +61,18 @@ sleep 1
 walk_shot connect frame
 walk_differ first-start connect
 
+step "slips typed into the host window are refused"
+hostRows=("${frame[@]}" --in "$dockClass" --caption Hosts --in SysListView32)
+for slip in "999.1.1.1:99999" "198.18.99.7:abc" "198.18.99.8:0"; do
+  walk_typeEnter "$slip" "${frame[@]}" --in ComboBoxEx32 --id 1001 --in Edit
+  walk_awaitStatus ": $slip" 30
+  [ "$(drive count "${hostRows[@]}")" = 0 ] || hosts_fail "'$slip' was listed as a host"
+done
+walk_shot typing-slip frame
+
 step "an address typed into the host window"
 walk_typeEnter "$b:$port" "${frame[@]}" --in ComboBoxEx32 --id 1001 --in Edit
+walk_awaitStatus Ready 30
 hosts_await b "IStatusBar::Output|Connections: 1|1" 60
 drive await-count 1 --wait 30 "${frame[@]}" --in "$dockClass" --caption Hosts --in SysListView32 >/dev/null ||
   hosts_fail "the host window lists no link"
