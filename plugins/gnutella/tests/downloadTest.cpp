@@ -413,17 +413,9 @@ TEST_F(Downloads, AnAnswerThatCameInTimeIsReadHoweverLateTheStep) {
     ASSERT_TRUE(stepUntil([&] { return stateOf(r) == transferState::awaitingResponse; }));
     // The answer is on the connection when the step comes, later than the
     // time-out: the connection goes on over a link in memory holding it.
-    fakeLink* wire = fakeLink::make("127.0.0.1", source.port());
-    wire->addRef();  // the test's
-    {
-        CGnutellaHost* download = hostOf(r);
-        ASSERT_TRUE(download);
-        lockGuard locked(download->m_Lock);
-        download->m_Link->close();
-        download->m_Link->release();
-        wire->addRef();  // the connection's
-        download->m_Link = wire;
-    }
+    CGnutellaHost* download = hostOf(r);
+    ASSERT_TRUE(download);
+    fakeLink* wire = fakeLink::takeOver(download);
     std::string answer = okAnswer(size) + file;
     wire->deliver(bytes(answer.begin(), answer.end()));
     advance(5001);

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "extern/net/CNetDataBuffer.h"
+#include "plugins/gnutella/CGnutellaHost.h"
 
 namespace vesk::gnutella::test {
 
@@ -20,6 +21,17 @@ public:
 
 fakeLink* fakeLink::make(const char* address, unsigned short port) {
     return new capsule<fakeLink>(address, port);
+}
+
+fakeLink* fakeLink::takeOver(CGnutellaHost* host) {
+    lockGuard locked(host->m_Lock);
+    fakeLink* wire = make(host->m_Link->addressText(), host->m_Link->port());
+    wire->addRef();  // the test's
+    host->m_Link->close();
+    host->m_Link->release();
+    wire->addRef();  // the connection's
+    host->m_Link = wire;
+    return wire;
 }
 
 fakeLink::fakeLink(const char* address, unsigned short port) : address_(address), port_(port) {

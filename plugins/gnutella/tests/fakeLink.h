@@ -15,6 +15,10 @@
 #include "core/capsule.h"
 #include "vesk/net.h"
 
+namespace vesk::gnutella {
+class CGnutellaHost;
+}
+
 namespace vesk::gnutella::test {
 
 using bytes = std::vector<unsigned char>;
@@ -26,6 +30,11 @@ class fakeLink : public objectBase,
 public:
     // A new link (count 0) connected to address:port.
     static fakeLink* make(const char* address = "1.2.3.4", unsigned short port = 6346);
+    // The connection goes on over a new link in memory to the same address
+    // (its own link closed and let go), for a test that sets what the peer
+    // sent; the caller holds whatever lock guards the connection's list.
+    // With the test's reference.
+    static fakeLink* takeOver(CGnutellaHost* host);
 
     fakeLink(const char* address, unsigned short port);
 

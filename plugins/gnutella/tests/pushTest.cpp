@@ -275,17 +275,11 @@ TEST_F(Pushes, AGivsRequestThatCameInTimeIsServedHoweverLateTheStep) {
     // The requester's GET is on the connection by the time the listener
     // thread steps it, however late that is: the connection is carried on
     // over a link in memory that holds the request.
-    fakeLink* wire = fakeLink::make("127.0.0.1", requester.port());
-    wire->addRef();  // the test's
+    fakeLink* wire = nullptr;
     {
         std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
         ASSERT_EQ(g_InactiveHostList.items.size(), 1u);
-        CGnutellaHost* host = g_InactiveHostList.items.begin()->second;
-        lockGuard locked(host->m_Lock);
-        host->m_Link->close();
-        host->m_Link->release();
-        wire->addRef();  // the connection's
-        host->m_Link = wire;
+        wire = fakeLink::takeOver(g_InactiveHostList.items.begin()->second);
     }
     std::string request = Get("/get/" + std::to_string(songId) + "/song.mp3");
     wire->deliver(bytes(request.begin(), request.end()));
