@@ -164,11 +164,16 @@ int OnReceiveClosed(CGnutellaHost* host) {
         return 0;
     if (transfer->bytesDone == 0)
         return tryPush(host, true);
-    // The last bytes may still be held for the closed link.
-    if (net::INetDataBuffer* rest = ReceiveHeld(host->m_Link)) {
-        if (WriteDownloadPiece(transfer, rest->asBuffer()) > 0)
-            transfer->UpdateStats();
+    // The last bytes may still be held for the closed link, in several
+    // pieces: a step that comes late finds the rest of an answer, the
+    // source's error text and its close all waiting.
+    while (net::INetDataBuffer* rest = ReceiveHeld(host->m_Link)) {
+        long written = WriteDownloadPiece(transfer, rest->asBuffer());
         rest->release();
+        if (written < 0)
+            break;
+        if (written > 0)
+            transfer->UpdateStats();
     }
     // Every byte the answer announced came before the close: the file is
     // complete, or the source is asked for the rest.

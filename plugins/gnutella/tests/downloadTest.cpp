@@ -325,7 +325,9 @@ TEST_F(Downloads, ASourceThatCapsItsAnswersIsAskedForTheRestUntilTheFileIsWhole)
         ref<ss::IAgent> row = resultRow(name, static_cast<std::uint32_t>(size), source.port());
         ss::IAgent* r = row.get();
         ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-        ASSERT_TRUE(stepUntil([&] { return ended(r) && number(r, "AFD") == 2; }));
+        ASSERT_TRUE(stepUntil([&] { return ended(r) && number(r, "AFD") == 2; }))
+            << column(r, IDS_GNU_FIELD_STATUS) << "; connections " << source.accepted() << ", requests "
+            << source.requests().size();
         EXPECT_EQ(transferOf(r)->code, 0u);
         EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
         EXPECT_EQ(source.accepted(), t.connections);
@@ -422,6 +424,34 @@ TEST_F(Downloads, AnAnswerThatCameInTimeIsReadHoweverLateTheStep) {
     ASSERT_TRUE(stepUntil([&] { return ended(r); }));
     EXPECT_EQ(transferOf(r)->code, 0u);
     EXPECT_EQ(readFile(downloads.file("intime.bin")), file);
+    wire->release();
+}
+
+// A step that comes late may find a whole answer, the source's error text
+// and its close waiting: every piece held for the closed link is written,
+// not only the first.
+TEST_F(Downloads, EveryPieceHeldWhenTheSourceClosedIsWritten) {
+    scriptedUploader source;
+    const std::uint32_t size = 3 * 4096;
+    std::string file = FileBytes(17, 0, size);
+    source.then(SendsAndHolds(""));
+    ref<ss::IAgent> row = resultRow("heldpieces.bin", size, source.port());
+    ss::IAgent* r = row.get();
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return stateOf(r) == transferState::awaitingResponse; }));
+    CGnutellaHost* download = hostOf(r);
+    ASSERT_TRUE(download);
+    fakeLink* wire = fakeLink::takeOver(download);
+    std::string pieces[] = {okAnswer(size) + file.substr(0, 4096), file.substr(4096, 4096),
+                            file.substr(8192) + "HTTP/1.1 400 Timeout waiting for follow-up\r\n\r\n"};
+    for (const std::string& piece : pieces)
+        wire->deliver(bytes(piece.begin(), piece.end()));
+    wire->statusValue = net::status::idle;
+    ASSERT_TRUE(stepUntil([&] { return ended(r); }));
+    ASSERT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
+    ASSERT_TRUE(stepUntil([&] { return number(r, "AFD") == 2; })) << "moved into the download folder";
+    EXPECT_EQ(readFile(downloads.file("heldpieces.bin")), file);
+    EXPECT_FALSE(wire->hasIncoming());
     wire->release();
 }
 
