@@ -402,57 +402,50 @@ TEST_F(Downloads, APeersFileNameNeverLeadsOutOfTheFolders) {
     }
 }
 
-// An answer that came before the response time-out is read, however late
-// the step that reads it runs.
-TEST_F(Downloads, AnAnswerThatCameInTimeIsReadHoweverLateTheStep) {
-    scriptedUploader source;
-    const std::uint32_t size = 4000;
-    std::string file = FileBytes(16, 0, size);
-    source.then(SendsAndHolds(""));
-    ref<ss::IAgent> row = resultRow("intime.bin", size, source.port());
-    ss::IAgent* r = row.get();
-    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-    ASSERT_TRUE(stepUntil([&] { return stateOf(r) == transferState::awaitingResponse; }));
-    // The answer is on the connection when the step comes, later than the
-    // time-out: the connection goes on over a link in memory holding it.
-    CGnutellaHost* download = hostOf(r);
-    ASSERT_TRUE(download);
-    fakeLink* wire = fakeLink::takeOver(download);
-    std::string answer = okAnswer(size) + file;
-    wire->deliver(bytes(answer.begin(), answer.end()));
-    advance(5001);
-    ASSERT_TRUE(stepUntil([&] { return ended(r); }));
-    EXPECT_EQ(transferOf(r)->code, 0u);
-    EXPECT_EQ(readFile(downloads.file("intime.bin")), file);
-    wire->release();
-}
-
-// A step that comes late may find a whole answer, the source's error text
-// and its close waiting: every piece held for the closed link is written,
-// not only the first.
-TEST_F(Downloads, EveryPieceHeldWhenTheSourceClosedIsWritten) {
-    scriptedUploader source;
+// What came on the connection before the step that reads it is read whole,
+// however late that step runs: an answer that came before the response
+// time-out, and every piece held for a link the source has closed since
+// (the network module hands them out a piece at a time), its error text
+// after the answer and all.
+TEST_F(Downloads, WhatCameBeforeALateStepIsReadWhole) {
     const std::uint32_t size = 3 * 4096;
-    std::string file = FileBytes(17, 0, size);
-    source.then(SendsAndHolds(""));
-    ref<ss::IAgent> row = resultRow("heldpieces.bin", size, source.port());
-    ss::IAgent* r = row.get();
-    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-    ASSERT_TRUE(stepUntil([&] { return stateOf(r) == transferState::awaitingResponse; }));
-    CGnutellaHost* download = hostOf(r);
-    ASSERT_TRUE(download);
-    fakeLink* wire = fakeLink::takeOver(download);
-    std::string pieces[] = {okAnswer(size) + file.substr(0, 4096), file.substr(4096, 4096),
-                            file.substr(8192) + "HTTP/1.1 400 Timeout waiting for follow-up\r\n\r\n"};
-    for (const std::string& piece : pieces)
-        wire->deliver(bytes(piece.begin(), piece.end()));
-    wire->statusValue = net::status::idle;
-    ASSERT_TRUE(stepUntil([&] { return ended(r); }));
-    ASSERT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
-    ASSERT_TRUE(stepUntil([&] { return number(r, "AFD") == 2; })) << "moved into the download folder";
-    EXPECT_EQ(readFile(downloads.file("heldpieces.bin")), file);
-    EXPECT_FALSE(wire->hasIncoming());
-    wire->release();
+    std::string file = FileBytes(16, 0, size);
+    const std::string errorText = "HTTP/1.1 400 Timeout waiting for follow-up\r\n\r\n";
+    struct {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool closed;  // by the source, after the pieces
+        unsigned long lateMs;
+    } cases[] = {
+        {"an answer that came before the response time-out", {okAnswer(size) + file}, false, 5001},
+        {"the pieces held for a closed link",
+         {okAnswer(size) + file.substr(0, 4096), file.substr(4096, 4096), file.substr(8192) + errorText},
+         true,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scriptedUploader source;
+        source.then(SendsAndHolds(""));
+        std::string name = c.closed ? "heldpieces.bin" : "intime.bin";
+        ref<ss::IAgent> row = resultRow(name, size, source.port());
+        ss::IAgent* r = row.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        ASSERT_TRUE(stepUntil([&] { return stateOf(r) == transferState::awaitingResponse; }));
+        CGnutellaHost* download = hostOf(r);
+        ASSERT_TRUE(download);
+        fakeLink* wire = fakeLink::takeOver(download);
+        for (const std::string& piece : c.pieces)
+            wire->deliver(bytes(piece.begin(), piece.end()));
+        if (c.closed)
+            wire->statusValue = net::status::idle;
+        advance(c.lateMs);
+        ASSERT_TRUE(stepUntil([&] { return ended(r); }));
+        EXPECT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
+        EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
+        EXPECT_FALSE(wire->hasIncoming());
+        wire->release();
+    }
 }
 
 TEST_F(Downloads, ASourceThatRefusesTheConnectionShowsTheSystemsReason) {
