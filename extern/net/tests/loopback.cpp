@@ -88,6 +88,18 @@ unsigned short freePort() {
     return ntohs(address.sin_port);
 }
 
+refusingPort::refusingPort() {
+    sock_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = loopbackAddress(0);
+    int length = sizeof address;
+    if (sock_ == INVALID_SOCKET || bind(sock_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    port_ = ntohs(address.sin_port);
+}
+
+refusingPort::~refusingPort() { closePlain(sock_); }
+
 unsigned short localPort(SOCKET s) {
     sockaddr_in address{};
     int length = sizeof address;

@@ -40,6 +40,23 @@ private:
 SOCKET plainConnect(unsigned short port);
 // A port on 127.0.0.1 that nobody listens on (just freed).
 unsigned short freePort();
+
+// A port on 127.0.0.1 that refuses every connection while the object
+// lives: bound and never listening. A port that was only free when asked
+// (freePort) may be taken by another program's listener meanwhile (tests
+// run in parallel), and the connections meant to be refused reach it.
+class refusingPort {
+public:
+    refusingPort();
+    ~refusingPort();
+    refusingPort(const refusingPort&) = delete;
+    refusingPort& operator=(const refusingPort&) = delete;
+    unsigned short port() const { return port_; }
+
+private:
+    SOCKET sock_ = INVALID_SOCKET;
+    unsigned short port_ = 0;
+};
 unsigned short localPort(SOCKET s);
 void closePlain(SOCKET s);
 

@@ -33,7 +33,8 @@ TEST_F(NetTest, DialGoesFromIdleThroughConnectingToConnected) {
 TEST_F(NetTest, RefusedDialFailsAndDropsWhatWasQueued) {
     start();
     ref<ITCPDescriptor> d = newDescriptor();
-    ASSERT_EQ(d->connect("127.0.0.1", freePort()), 1);
+    refusingPort refusing;
+    ASSERT_EQ(d->connect("127.0.0.1", refusing.port()), 1);
     EXPECT_EQ(d->send("lost", 4), 1);
     EXPECT_EQ(settledStatus(d.get()), status::failed);
     EXPECT_EQ(d->lastError(), WSAECONNREFUSED);

@@ -449,7 +449,8 @@ TEST_F(Downloads, WhatCameBeforeALateStepIsReadWhole) {
 }
 
 TEST_F(Downloads, ASourceThatRefusesTheConnectionShowsTheSystemsReason) {
-    ref<ss::IAgent> row = resultRow("refused.bin", 1000, net::test::freePort());
+    net::test::refusingPort refusing;
+    ref<ss::IAgent> row = resultRow("refused.bin", 1000, refusing.port());
     ss::IAgent* r = row.get();
     ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
     ASSERT_TRUE(stepUntil([&] { return ended(r); }));
@@ -898,7 +899,8 @@ TEST_F(Downloads, AnUnloadDuringAMoveWaitsForItAndLeavesNoPartialFile) {
 // "Start now" on the GUI thread and the queue's start on the transfer
 // thread may meet on one row: it gets one connection.
 TEST_F(Downloads, OneConnectionPerRowWhateverTheTimingOfItsStarts) {
-    const unsigned short nobody = net::test::freePort();
+    net::test::refusingPort refusing;
+    const unsigned short nobody = refusing.port();
     for (int i = 0; i < 100; ++i) {
         ref<ss::IAgent> row = resultRow("race" + std::to_string(i) + ".bin", 10, nobody);
         std::atomic<int> ready{0};

@@ -161,7 +161,8 @@ TEST_F(PolicyTest, EnoughLinksUpOrBeingConnectedDialNothing) {
 
 TEST_F(PolicyTest, AnEmptyCacheWaitsForDialsThenTakesSuccessfulHostsThenTheWebCaches) {
     folder = std::make_unique<vesk::testing::tempDir>();
-    unsigned short closed = net::test::freePort();
+    net::test::refusingPort refusing;
+    unsigned short closed = refusing.port();
     webCache = std::make_unique<CGWebCache>(
         std::vector<std::string>{"127.0.0.1:" + std::to_string(closed) + "/gcache.php"}, folder->path());
     g_WebCache = webCache.get();

@@ -136,7 +136,8 @@ TEST_F(Pushes, PushesForThisNodeThatAreDropped) {
 }
 
 TEST_F(Pushes, APushUploadWhoseRequesterCannotBeReachedGoes) {
-    CGnutellaPacket push = pushFor(ownGuid, songId, loopback, net::test::freePort());
+    net::test::refusingPort unreachable;
+    CGnutellaPacket push = pushFor(ownGuid, songId, loopback, unreachable.port());
     HandlePushToUs(&push);
     EXPECT_FALSE(g_TransferHostList.IsEmpty());
     EXPECT_TRUE(stepUntil([&] {

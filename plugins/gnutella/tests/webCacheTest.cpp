@@ -284,7 +284,8 @@ TEST_F(WebCacheTest, AFailingCacheIsNeitherAskedAgainNorSaved) {
 }
 
 TEST_F(WebCacheTest, AskingIsBoundedByOpenExchangesAndTheUrlLimit) {
-    unsigned short closed = net::test::freePort();  // dials fail: nothing listens
+    net::test::refusingPort refusing;  // dials fail: nothing listens
+    unsigned short closed = refusing.port();
     std::string url = "127.0.0.1:" + std::to_string(closed) + "/gcache.php";
     makeClient({url});
     for (int i = 0; i < 3; ++i)
