@@ -3,7 +3,8 @@
 //
 // Acts on another program's window as a user's input would arrive there:
 // the window is named by a path of steps (see windowPath.h; "*" for any
-// class) and only gets posted messages or messages without pointers.
+// class) and only gets posted messages, messages without pointers, or
+// WM_GETTEXT, which the system carries across processes.
 //   find              prints the window's handle
 //   caption           prints the window's caption
 //   text              prints the text the window itself answers with

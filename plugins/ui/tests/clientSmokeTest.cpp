@@ -111,6 +111,21 @@ void ExpectCleanLog(const hostRun& run) {
         EXPECT_EQ(log.find(alarm), std::string::npos) << alarm << " in\n" << log;
 }
 
+// Exit from the menu: the client ends within the bound with code 0 and a
+// clean log, and leaves a whole settings file, whose text is returned.
+std::string ExitWithWholeSettings(hostRun& run, HWND frame) {
+    EXPECT_TRUE(::PostMessageA(frame, WM_COMMAND, exitCommand, 0));
+    EXPECT_TRUE(run.finish(exitBoundMs)) << "the client did not end after Exit\n" << run.log();
+    EXPECT_EQ(run.exitCode(), 0ul);
+    ExpectCleanLog(run);
+    std::string saved = vesk::testing::readFile(run.folder() + "\\vesk.egg");
+    const std::string closing = "</vesk_settings>\r\n";
+    bool whole = saved.size() >= closing.size() &&
+                 saved.compare(saved.size() - closing.size(), closing.size(), closing) == 0;
+    EXPECT_TRUE(whole) << "the settings file is cut short";
+    return saved;
+}
+
 void ExpectDockedWindowsInside(const probeReport& report, const RECT& frame) {
     int docked = 0;
     for (const dockLine& line : report.docks) {
@@ -159,14 +174,7 @@ TEST(ClientAsStaged, AFirstStartShowsTheDockedClientAndExitKeepsTheLayoutForTheN
     EXPECT_GE(vesk::testing::ColourCount(shot), 16u) << "the screenshot is (nearly) blank";
     EXPECT_TRUE(vesk::testing::WritePngFile(ShotPath("client-first-start"), shot));
 
-    ASSERT_TRUE(::PostMessageA(window, WM_COMMAND, exitCommand, 0));
-    ASSERT_TRUE(run.finish(exitBoundMs)) << "the client did not end after Exit\n" << run.log();
-    EXPECT_EQ(run.exitCode(), 0ul);
-    ExpectCleanLog(run);
-    std::string saved = vesk::testing::readFile(run.folder() + "\\vesk.egg");
-    const std::string closing = "</vesk_settings>\r\n";
-    ASSERT_GE(saved.size(), closing.size());
-    EXPECT_EQ(saved.substr(saved.size() - closing.size()), closing) << "the settings file is cut short";
+    std::string saved = ExitWithWholeSettings(run, window);
     EXPECT_NE(saved.find("<FrameWnd.Left>(long)20</FrameWnd.Left>"), std::string::npos) << saved;
 
     ASSERT_TRUE(vesk::testing::writeFile(run.folder() + "\\uiprobe.script", "report\nclose\n"));
@@ -243,18 +251,11 @@ TEST(ClientAsStaged, UnreadableOrMissingSettingsOpenDockedAsAFirstStartAndExitSa
         EXPECT_GE(vesk::testing::ColourCount(check.settled), 16u) << "the screenshot is (nearly) blank";
         EXPECT_TRUE(check.same) << check.differing << " pixels differ in " << Describe(check.box);
 
-        ASSERT_TRUE(::PostMessageA(frame, WM_COMMAND, exitCommand, 0));
-        ASSERT_TRUE(run.finish(exitBoundMs)) << "the client did not end after Exit\n" << run.log();
-        EXPECT_EQ(run.exitCode(), 0ul);
-        std::string saved = vesk::testing::readFile(settingsFile);
-        const std::string closing = "</vesk_settings>\r\n";
-        ASSERT_GE(saved.size(), closing.size());
-        EXPECT_EQ(saved.substr(saved.size() - closing.size()), closing) << "the settings file is cut short";
+        std::string saved = ExitWithWholeSettings(run, frame);
         EXPECT_NE(saved.find("<HostWnd.DockArea>(long)"), std::string::npos) << "the layout was not saved";
         if (c.given == settingsGiven::randomBytes) {
             EXPECT_EQ(vesk::testing::readFile(settingsFile + ".bad"), noise) << "the unreadable file was not kept";
         }
-        ExpectCleanLog(run);
     }
 }
 
