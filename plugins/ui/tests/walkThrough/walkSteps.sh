@@ -6,6 +6,11 @@
 frameClass="Pelloran:Dravik32:FrameWnd:1"
 dockClass="Pelloran:Dravik32:DockContainer:1"
 frame=(--in "$frameClass")
+# The host window's list: hosts typed, cached and linked.
+hostRows=("${frame[@]}" --in "$dockClass" --caption Hosts --in SysListView32)
+# Where a person types an address to dial, and a search.
+addressBox=("${frame[@]}" --in ComboBoxEx32 --id 1001 --in Edit)
+searchBox=("${frame[@]}" --in ComboBoxEx32 --id 1002 --in Edit)
 WALK_SHOTS=$HOSTS_BUILD/tests/walkthrough
 WALK_DISPLAY=
 WALK_XVFB=

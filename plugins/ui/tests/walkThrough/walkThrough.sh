@@ -62,26 +62,25 @@ walk_shot connect frame
 walk_differ first-start connect
 
 step "slips typed into the host window are refused"
-hostRows=("${frame[@]}" --in "$dockClass" --caption Hosts --in SysListView32)
 for slip in "999.1.1.1:99999" "198.18.99.7:abc" "198.18.99.8:0"; do
-  walk_typeEnter "$slip" "${frame[@]}" --in ComboBoxEx32 --id 1001 --in Edit
+  walk_typeEnter "$slip" "${addressBox[@]}"
   walk_awaitStatus ": $slip" 30
   [ "$(drive count "${hostRows[@]}")" = 0 ] || hosts_fail "'$slip' was listed as a host"
 done
 walk_shot typing-slip frame
 
 step "an address typed into the host window"
-walk_typeEnter "$b:$port" "${frame[@]}" --in ComboBoxEx32 --id 1001 --in Edit
+walk_typeEnter "$b:$port" "${addressBox[@]}"
 walk_awaitStatus Ready 30
 hosts_await b "IStatusBar::Output|Connections: 1|1" 60
-drive await-count 1 --wait 30 "${frame[@]}" --in "$dockClass" --caption Hosts --in SysListView32 >/dev/null ||
+drive await-count 1 --wait 30 "${hostRows[@]}" >/dev/null ||
   hosts_fail "the host window lists no link"
 sleep 1
 walk_shot linked frame
 walk_differ connect linked
 
 step "a search typed into the search bar"
-walk_typeEnter tangerine "${frame[@]}" --in ComboBoxEx32 --id 1002 --in Edit
+walk_typeEnter tangerine "${searchBox[@]}"
 sleep 1
 walk_shot searching frame
 
@@ -104,7 +103,7 @@ walk_differ results downloaded
 [ "$(sha1sum <"$downloads/$small" | cut -c1-40)" = "$(sha1sum <"$shared/$small" | cut -c1-40)" ] ||
   hosts_fail "the downloaded file differs from B's"
 # By now B's pongs have put B into A's host cache: A still links to it once.
-[ "$(drive count "${frame[@]}" --in "$dockClass" --caption Hosts --in SysListView32)" = 1 ] ||
+[ "$(drive count "${hostRows[@]}")" = 1 ] ||
   hosts_fail "A links to B more than once"
 
 step "each options page"
@@ -183,10 +182,10 @@ ip netns exec "$(hosts_ns 1)" tc qdisc add dev "${HOSTS_TAG}v1" root tbf rate 8m
   echo "(B's sending is not slowed)"
 # A typed address is dialled once the client is online.
 drive command 40023 "${frame[@]}" || hosts_fail "cannot post Connect"
-walk_typeEnter "$b:$port" "${frame[@]}" --in ComboBoxEx32 --id 1001 --in Edit
-drive await-count 1 --wait 60 "${frame[@]}" --in "$dockClass" --caption Hosts --in SysListView32 >/dev/null ||
+walk_typeEnter "$b:$port" "${addressBox[@]}"
+drive await-count 1 --wait 60 "${hostRows[@]}" >/dev/null ||
   hosts_fail "the host window lists no link"
-walk_typeEnter zebra "${frame[@]}" --in ComboBoxEx32 --id 1002 --in Edit
+walk_typeEnter zebra "${searchBox[@]}"
 drive await-count 1 --wait 60 "${results[@]}" >/dev/null || hosts_fail "no result came"
 drive key Down Home Enter "${results[@]}" || hosts_fail "cannot press keys on the result"
 walk_awaitPartial "$(hosts_dir a)/Partial" 60
