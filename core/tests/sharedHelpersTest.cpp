@@ -1,12 +1,15 @@
-// The helpers several modules share: lower-casing, the current directory,
-// and the share list's path and profile reading.
+// The helpers several modules share: lower-casing, decimal numbers by
+// width, the current directory, and the share list's path and profile
+// reading.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "core/currentDirectory.h"
+#include "core/decimalText.h"
 #include "core/shareList.h"
 #include "core/text.h"
 #include "testing/testPaths.h"
@@ -27,6 +30,87 @@ TEST(LowerCase, EveryByteAsTheRunTimeLowerCasesIt) {
     EXPECT_EQ(lowerCase("C:\\Music\\\xC4rger.MP3"), "c:\\music\\\xC4rger.mp3");
     EXPECT_EQ(lowerCase(std::string("A\0B", 3)), std::string("a\0b", 3)) << "bytes after a NUL too";
     EXPECT_EQ(lowerCase(""), "");
+}
+
+// Every edge where a reader that cuts or wraps would take a wrong number.
+TEST(DecimalText, UnsignedIsTakenOnlyWhenItIsDigitsThatFit) {
+    const struct {
+        const char* text;
+        std::uint64_t most;
+        bool taken;
+        std::uint64_t value;
+    } cases[] = {
+        {"0", 65535, true, 0},
+        {"65535", 65535, true, 65535},
+        {"0065535", 65535, true, 65535},
+        {"65536", 65535, false, 0},
+        {"99999", 65535, false, 0},
+        {"4294967295", 0xFFFFFFFFu, true, 0xFFFFFFFFu},
+        {"4294967296", 0xFFFFFFFFu, false, 0},
+        {"18446744073709551615", UINT64_MAX, true, UINT64_MAX},
+        {"18446744073709551616", UINT64_MAX, false, 0},
+        {"99999999999999999999999", UINT64_MAX, false, 0},
+        {"", 65535, false, 0},
+        {"-1", 65535, false, 0},
+        {"+1", 65535, false, 0},
+        {" 1", 65535, false, 0},
+        {"1 ", 65535, false, 0},
+        {"12abc", 65535, false, 0},
+        {"0x10", 65535, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t value = 777;
+        EXPECT_EQ(readUnsignedDecimal(c.text, c.most, value), c.taken) << "'" << c.text << "'";
+        EXPECT_EQ(value, c.taken ? c.value : 777u) << "'" << c.text << "': a refusal leaves the result alone";
+    }
+}
+
+TEST(DecimalText, SignedIsTakenOnlyWithinItsRange) {
+    const struct {
+        const char* text;
+        std::int64_t least, most;
+        bool taken;
+        std::int64_t value;
+    } cases[] = {
+        {"-32768", -32768, 32767, true, -32768},
+        {"32767", -32768, 32767, true, 32767},
+        {"+32767", -32768, 32767, true, 32767},
+        {"32768", -32768, 32767, false, 0},
+        {"-32769", -32768, 32767, false, 0},
+        {"-0", -32768, 32767, true, 0},
+        {"-9223372036854775808", INT64_MIN, INT64_MAX, true, INT64_MIN},
+        {"9223372036854775807", INT64_MIN, INT64_MAX, true, INT64_MAX},
+        {"9223372036854775808", INT64_MIN, INT64_MAX, false, 0},
+        {"-9223372036854775809", INT64_MIN, INT64_MAX, false, 0},
+        {"-1", 1, 10, false, 0},
+        {"0", 1, 10, false, 0},
+        {"-", -10, 10, false, 0},
+        {"--1", -10, 10, false, 0},
+        {"", -10, 10, false, 0},
+        {"5.0", -10, 10, false, 0},
+    };
+    for (const auto& c : cases) {
+        std::int64_t value = 777;
+        EXPECT_EQ(readSignedDecimal(c.text, c.least, c.most, value), c.taken) << "'" << c.text << "'";
+        EXPECT_EQ(value, c.taken ? c.value : 777) << "'" << c.text << "'";
+    }
+}
+
+TEST(DecimalText, APortIsOneTo65535) {
+    const struct {
+        const char* text;
+        bool taken;
+        std::uint16_t port;
+    } cases[] = {
+        {"1", true, 1},      {"6346", true, 6346}, {"65535", true, 65535}, {"0", false, 0},
+        {"65536", false, 0}, {"71882", false, 0},  {"-1", false, 0},       {"", false, 0},
+        {"/x", false, 0},    {"80/", false, 0},
+    };
+    for (const auto& c : cases) {
+        std::uint16_t port = 9;
+        EXPECT_EQ(readPort(c.text, port), c.taken) << "'" << c.text << "'";
+        EXPECT_EQ(port, c.taken ? c.port : 9) << "'" << c.text << "'";
+    }
 }
 
 class CurrentDirectory : public ::testing::Test {

@@ -1,0 +1,21 @@
+// Decimal numbers from outside (a file, a peer, a person), read by the width
+// they must fit. A text that is no number, or whose value does not fit, is
+// refused, never cut down to fit.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vesk {
+
+// Only decimal digits, at least one, and a value from 0 to most.
+bool readUnsignedDecimal(std::string_view digits, std::uint64_t most, std::uint64_t& out);
+
+// An optional '-' or '+', then as readUnsignedDecimal, with a value from
+// least to most.
+bool readSignedDecimal(std::string_view text, std::int64_t least, std::int64_t most, std::int64_t& out);
+
+// A port as peers, files and people write it: digits only, 1 to 65535.
+bool readPort(std::string_view digits, std::uint16_t& port);
+
+}  // namespace vesk
