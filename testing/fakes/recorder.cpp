@@ -8,13 +8,24 @@ recorder::~recorder() {
 }
 
 void recorder::add(const std::string& line) {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (keepLines_ || !file_)
-        lines_.push_back(line);
-    if (file_) {
-        std::fprintf(file_, "%s\n", line.c_str());
-        std::fflush(file_);
+    std::function<void(const std::string&)> watcher;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (keepLines_ || !file_)
+            lines_.push_back(line);
+        if (file_) {
+            std::fprintf(file_, "%s\n", line.c_str());
+            std::fflush(file_);
+        }
+        watcher = watcher_;
     }
+    if (watcher)
+        watcher(line);
+}
+
+void recorder::watch(std::function<void(const std::string&)> watcher) {
+    std::lock_guard<std::mutex> hold(lock_);
+    watcher_ = std::move(watcher);
 }
 
 void recorder::fileOnly() {

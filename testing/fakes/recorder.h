@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -31,12 +32,17 @@ public:
     // With a file, later lines go only there: a long run's record holds no
     // memory of the program it watches.
     void fileOnly();
+    // Called with every later line once it is recorded, on the thread that
+    // recorded it and outside the record's lock: a test sees what another
+    // thread waiting for that line would find at that moment.
+    void watch(std::function<void(const std::string&)> watcher);
 
 private:
     std::mutex lock_;
     std::vector<std::string> lines_;
     std::FILE* file_ = nullptr;
     bool keepLines_ = true;
+    std::function<void(const std::string&)> watcher_;
 };
 
 // Builds one line: callText("IStatusBar::Output").arg(text).arg(4).

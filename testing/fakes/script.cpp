@@ -50,7 +50,9 @@ std::mutex keptResultsLock;
 std::vector<ss::IAgent*> keptResults;
 
 // Each result as "script|result|<attribute>=<value>|...", in the order the
-// agent lists its attributes.
+// agent lists its attributes. The result is kept before its line is
+// recorded: a script waiting for the line (on another thread) may ask for
+// it at once.
 void recordResults(Ivector* batch) {
     if (!resultRecord || !batch)
         return;
@@ -60,10 +62,12 @@ void recordResults(Ivector* batch) {
             continue;
         callText line("script|result");
         line.arg(agentAttributes(agent));
-        resultRecord->calls().add(line.text());
         agent->addRef();
-        std::lock_guard<std::mutex> hold(keptResultsLock);
-        keptResults.push_back(agent);
+        {
+            std::lock_guard<std::mutex> hold(keptResultsLock);
+            keptResults.push_back(agent);
+        }
+        resultRecord->calls().add(line.text());
     }
 }
 

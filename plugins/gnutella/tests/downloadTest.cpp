@@ -721,6 +721,32 @@ TEST_F(Downloads, TheFakesScriptFiresADownloadRowsActionAndWaitsForItsText) {
     EXPECT_NE(listedRow, recorded.end()) << "the rows are listed with their attributes";
 }
 
+// A script that waits for a result's line asks for that result at once, on
+// the GUI thread, while the search's thread is still recording: the result
+// must be there to ask for as soon as its line is.
+TEST_F(Downloads, TheFakesScriptFindsAResultAsSoonAsItsLineIsRecorded) {
+    vesk::testing::scriptContext context{&FakeUi(), g_Services.core, g_State.token};
+    auto runLines = [&](const std::vector<std::string>& lines) {
+        FakeUi().gui().run([&] { vesk::testing::runScript(context, lines); });
+    };
+    runLines({"results"});
+    FakeUi().calls().watch([&](const std::string& line) {
+        if (line.rfind("script|result|", 0) == 0)
+            runLines({"download tangerine quartet.ogg"});
+    });
+    ref<ss::IAgent> result = resultRow("tangerine quartet.ogg", 1000, 1);
+    Ivector* batch = createAs<Ivector>(moduleFactory(), g_State.token, "vesk::vector", addRefMode);
+    ASSERT_TRUE(batch);
+    ref<Ivector> holdBatch(batch);
+    batch->pushBack(value(static_cast<Igeneric*>(result.get())));
+    // On this thread, as a search's thread hands its batch over.
+    manager->FireResultCallbacks(batch);
+    FakeUi().calls().watch(nullptr);
+    EXPECT_EQ(FakeUi().calls().linesStartingWith("script|download|"),
+              std::vector<std::string>{"script|download|tangerine quartet.ogg|1"});
+    EXPECT_TRUE(queued(result.get()) || hostOf(result.get())) << "the download action ran";
+}
+
 TEST_F(Downloads, ARunningDownloadRemovedGivesItsSlotBack) {
     scriptedUploader source;
     source.then(SendsAndHolds(okAnswer(10000) + std::string(100, 'x')));
