@@ -42,18 +42,19 @@ bool sameCode(const unsigned char* code, const char* known) {
     return true;
 }
 
-// A name of printable ASCII only, short enough to keep.
-bool isAcceptableName(const unsigned char* name, std::size_t length) {
-    if (length > maxResultNameLength)
-        return false;
+// Bytes of 0x80 and above are taken as they come: servents send names in
+// their own code page or in UTF-8, and they are asked for by the same bytes.
+bool hasControlByte(const unsigned char* name, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i)
-        if (name[i] < 0x20 || name[i] >= 0x80)
-            return false;
-    return true;
+        if (name[i] < 0x20)
+            return true;
+    return false;
 }
 
-// The records between at and end; false at the first fault. at is left
-// after the last record read.
+// The records between at and end; false at the first record that cannot
+// be framed or whose name is too long to keep. A name with a control byte
+// drops only its own record: the next one is framed all the same. at is
+// left after the last record read.
 bool readRecords(const unsigned char*& at, const unsigned char* end, unsigned count,
                  std::vector<hitRecord>& records) {
     for (; count > 0; --count) {
@@ -71,11 +72,13 @@ bool readRecords(const unsigned char*& at, const unsigned char* end, unsigned co
         if (!extensionEnd)
             return false;
         std::size_t nameLength = static_cast<std::size_t>(nameEnd - name);
-        if (!isAcceptableName(name, nameLength))
+        if (nameLength > maxResultNameLength)
             return false;
+        at = extensionEnd + 1;
+        if (hasControlByte(name, nameLength))
+            continue;
         record.name.assign(reinterpret_cast<const char*>(name), nameLength);
         records.push_back(std::move(record));
-        at = extensionEnd + 1;
     }
     return true;
 }

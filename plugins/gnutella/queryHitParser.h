@@ -46,7 +46,9 @@ struct parsedHit {
     std::uint16_t port = 0;
     char address[addressTextSize] = {};  // dotted text
     guid16 servent;
-    std::vector<hitRecord> records;  // every record read before a fault, in order
+    // Every record read before a fault, in order, but those whose names hold
+    // a control byte (below 0x20): such a record alone is left out.
+    std::vector<hitRecord> records;
     // Reading stopped at a fault in the records (or the hit is too short to
     // hold its head and servent identifier): the trailer is not read.
     bool malformed = false;
