@@ -148,9 +148,12 @@ int CGWebCache::LoadCacheFile() {
     if (!file)
         return -1;
     std::string word;
+    std::uint16_t port = 0;
     while (nextWord(file, word)) {
         StripHttpPrefix(word);
-        if (!word.empty())
+        // A port that does not fit refuses the entry: cut to 16 bits it
+        // would dial another port.
+        if (!word.empty() && ReadCacheUrlPort(word, port))
             AddURL(word);
     }
     std::fclose(file);

@@ -47,7 +47,9 @@ public:
     void EndExchanges();
 
     // Reads the white-space separated URLs of "gcache" into the list (a
-    // leading "http://" dropped). -1 when the file cannot be opened, else 0.
+    // leading "http://" dropped); a URL whose port is none
+    // (ReadCacheUrlPort) is left out, the others are taken. -1 when the
+    // file cannot be opened, else 0.
     int LoadCacheFile();
     // Writes the URLs of the caches that never failed, most new hosts
     // first, then fewest failures, at most 101, each followed by "\r\n"

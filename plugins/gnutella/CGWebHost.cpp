@@ -1,7 +1,5 @@
 #include "plugins/gnutella/CGWebHost.h"
 
-#include <cstdlib>
-
 #include "plugins/gnutella/CGWebCache.h"
 #include "plugins/gnutella/hostCache.h"
 #include "plugins/gnutella/webCacheResponse.h"
@@ -18,12 +16,12 @@ constexpr std::size_t pathLimit = 240;
 
 int CGWebHost::SplitURL() {
     std::size_t slash = m_URL.find('/');
-    if (slash == std::string::npos)
+    std::uint16_t port = 0;
+    if (slash == std::string::npos || !ReadCacheUrlPort(m_URL, port))
         return 0;
     std::string host = m_URL.substr(0, slash);
-    std::size_t colon = host.find(':');
-    m_Port = colon == std::string::npos ? 80 : std::atoi(host.c_str() + colon + 1);
-    m_Host = host.substr(0, colon);
+    m_Port = port;
+    m_Host = host.substr(0, host.find(':'));
     m_Path = m_URL.substr(slash);
     return 1;
 }

@@ -21,7 +21,7 @@ public:
 
     // Host (before any ":port"), port (80 when none) and path (from the
     // first "/") from the URL. 0, all left as they were, when the URL has
-    // no "/"; else 1.
+    // no "/" or its port is none (ReadCacheUrlPort); else 1.
     int SplitURL();
 
     // "GET " + path + query + "\r\n\r\n": no HTTP version, no headers. Empty

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/decimalText.h"
 #include "core/dottedAddress.h"
 
 namespace vesk::gnutella {
@@ -121,6 +122,19 @@ int SplitHostPort(const char* text, char* host, std::size_t hostSize, unsigned s
         valid = isDigit(digits[i]);
     *port = valid ? static_cast<unsigned short>(DecimalValue(digits, digits + length) & 0xFFFF) : 0;
     return 0;
+}
+
+bool ReadOfferedHost(std::string_view entry, hostAddress& out) {
+    std::size_t colon = entry.find(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return false;
+    std::string address(entry.substr(0, colon));
+    std::uint16_t port = 0;
+    if (!IsAddressText(address.c_str()) || IsPrivateAddressText(address.c_str()) ||
+        !readPort(entry.substr(colon + 1), port))
+        return false;
+    out = hostAddress{address, port};
+    return true;
 }
 
 typedAddress ReadTypedAddress(const std::string& text, unsigned short defaultPort, std::string& host,

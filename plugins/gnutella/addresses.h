@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vesk::gnutella {
 
@@ -59,6 +60,13 @@ bool IsAddressText(const char* text);
 // digit, or one longer than 11 characters gives 0; otherwise its value,
 // kept in 16 bits. Always 0.
 int SplitHostPort(const char* text, char* host, std::size_t hostSize, unsigned short* port);
+
+// A host a peer offers as "address:port" (an X-Try entry, a web cache's
+// host line): taken when the address part is a non-empty address text
+// that is not private and the port is a number from 1 to 65535, digits
+// only. Anything else is refused whole: a port that does not fit is never
+// cut to 16 bits.
+bool ReadOfferedHost(std::string_view entry, hostAddress& out);
 
 // What a person typed as "host[:port]" to be dialled, read strictly: a peer's
 // text keeps its own rules, but a typing slip must not dial another port.

@@ -160,13 +160,9 @@ std::vector<hostAddress> ParseXTry(std::string_view text) {
     std::string_view list = text.substr(start, end - start);
     for (std::size_t at = 0, comma; (comma = list.find(',', at)) != std::string_view::npos; at = comma + 1) {
         std::string_view entry = list.substr(at, comma - at);
-        std::size_t colon = entry.find(':');
-        if (entry.size() > xTryEntryLimit || colon == std::string_view::npos || colon == 0)
-            continue;
-        std::string address(entry.substr(0, colon));
-        if (!IsAddressText(address.c_str()) || IsPrivateAddressText(address.c_str()))
-            continue;
-        hosts.push_back(hostAddress{address, static_cast<std::uint16_t>(decimal(entry.substr(colon + 1)))});
+        hostAddress host;
+        if (entry.size() <= xTryEntryLimit && ReadOfferedHost(entry, host))
+            hosts.push_back(host);
     }
     return hosts;
 }

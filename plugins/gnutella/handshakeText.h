@@ -92,10 +92,9 @@ std::string Answer06(protocolVersion version, bool busy, const char* remoteAddre
 
 // The hosts of the X-Try list of a refusal: the text after "X-Try:" and one
 // more character, up to the end of that line, cut at each comma (an entry
-// without a comma after it is not taken). An entry is kept when it has a
-// colon, is at most xTryEntryLimit characters, and its address part is a
-// non-empty address text that is not private; its port is the text after
-// the colon as atoi reads it. An over-long line gives none.
+// without a comma after it is not taken). An entry is kept when it is at
+// most xTryEntryLimit characters and ReadOfferedHost takes it; the others
+// of the list are read all the same. An over-long line gives none.
 std::vector<hostAddress> ParseXTry(std::string_view text);
 
 // A peer's final response to this node's 0.6 answer: "GNUTELLA OK/" with a

@@ -1,8 +1,8 @@
 #include "plugins/gnutella/webCacheResponse.h"
 
-#include <algorithm>
 #include <cctype>
 
+#include "core/decimalText.h"
 #include "core/dottedAddress.h"
 #include "core/text.h"
 #include "plugins/gnutella/addresses.h"
@@ -46,19 +46,12 @@ void readLine(std::string_view line, webCacheAnswer& answer) {
             answer.urls.emplace_back(url);
         return;
     }
-    std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0)
-        return;
-    std::string address(line.substr(0, colon));
-    if (!IsAddressText(address.c_str()) || IsPrivateAddressText(address.c_str()))
-        return;
-    std::string_view port = line.substr(colon + 1);
-    answer.hosts.push_back(
-        hostAddress{address, static_cast<std::uint16_t>(DecimalValue(port.data(), port.data() + port.size()))});
-}
-
-bool isDecimal(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // A carriage return ends the port, as it ends a cache's URL.
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    hostAddress host;
+    if (ReadOfferedHost(line, host))
+        answer.hosts.push_back(host);
 }
 
 // Digits, dots and hexadecimal letters with at least one digit: what the
@@ -94,18 +87,22 @@ bool isRefusedHost(std::string host) {
 
 }  // namespace
 
-bool IsRefusedCacheUrl(std::string_view url) {
+bool ReadCacheUrlPort(std::string_view url, std::uint16_t& port) {
     std::string_view authority = url.substr(0, url.find('/'));
     std::size_t colon = authority.find(':');
-    if (colon != std::string_view::npos) {
-        std::string_view port = authority.substr(colon + 1);
-        if (!isDecimal(port) || port.size() > 5)
-            return true;
-        unsigned value = DecimalValue(port.data(), port.data() + port.size());
-        if (value == 0 || value > 65535)
-            return true;
+    if (colon == std::string_view::npos) {
+        port = 80;
+        return true;
     }
-    return isRefusedHost(std::string(authority.substr(0, colon)));
+    return readPort(authority.substr(colon + 1), port);
+}
+
+bool IsRefusedCacheUrl(std::string_view url) {
+    std::uint16_t port = 0;
+    if (!ReadCacheUrlPort(url, port))
+        return true;
+    std::string_view authority = url.substr(0, url.find('/'));
+    return isRefusedHost(std::string(authority.substr(0, authority.find(':'))));
 }
 
 bool StripHttpPrefix(std::string& text) {

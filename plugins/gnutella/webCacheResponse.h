@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,14 @@ struct webCacheAnswer {
 // text is all body. Body lines end at "\n" (an unended last line is not
 // read): "http://" (any case) and the rest names a web cache (a carriage
 // return at its end dropped; skipped when IsRefusedCacheUrl); any other
-// line with a ":" names a host,
-// kept when its address part is a non-empty address text that is not
-// private (its port as atoi reads the rest).
+// line names a host, kept when ReadOfferedHost takes it without its
+// carriage return.
 webCacheAnswer ReadWebCacheAnswer(std::string_view text);
+
+// The port a web cache's URL (without "http://") names: 80 when its host
+// part has no colon; false when the text after the colon is no number from
+// 1 to 65535 (digits only), which is never cut to 16 bits.
+bool ReadCacheUrlPort(std::string_view url, std::uint16_t& port);
 
 // Removes a leading "http://" in any case; true when there was one.
 bool StripHttpPrefix(std::string& text);

@@ -1,6 +1,7 @@
 // Address texts, identifiers as hexadecimal text and host:port texts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "plugins/gnutella/addresses.h"
@@ -110,6 +111,45 @@ TEST(Addresses, HostAndPortSplitAtTheColon) {
         EXPECT_EQ(SplitHostPort(r.text, host, sizeof host, &port), 0);
         EXPECT_STREQ(host, r.host) << r.text;
         EXPECT_EQ(port, r.port) << r.text;
+    }
+}
+
+TEST(Addresses, AnOfferedHostIsTakenOnlyWithAPublicAddressAndAPortThatFits) {
+    struct row {
+        const char* entry;
+        bool taken;
+        const char* address;
+        std::uint16_t port;
+    } rows[] = {
+        {"1.2.3.4:6346", true, "1.2.3.4", 6346},
+        {"1.2.3.4:1", true, "1.2.3.4", 1},
+        {"1.2.3.4:65535", true, "1.2.3.4", 65535},
+        {"1.2.3.4:065535", true, "1.2.3.4", 65535},
+        {"1.2.3.4:71882", false, "", 0},  // would wrap to 6346
+        {"1.2.3.4:65536", false, "", 0},
+        {"1.2.3.4:4294967297", false, "", 0},
+        {"1.2.3.4:-1", false, "", 0},  // would wrap to 65535
+        {"1.2.3.4:0", false, "", 0},
+        {"1.2.3.4:", false, "", 0},
+        {"1.2.3.4:x", false, "", 0},
+        {"1.2.3.4:63 46", false, "", 0},
+        {"1.2.3.4: 6346", false, "", 0},
+        {"1.2.3.4:6346 ", false, "", 0},
+        {"1.2.3.4", false, "", 0},
+        {":6346", false, "", 0},
+        {"a.b.c.d:6346", false, "", 0},
+        {"10.1.2.3:6346", false, "", 0},
+        {"127.0.0.1:6346", false, "", 0},
+    };
+    for (const row& r : rows) {
+        hostAddress host{"before", 7};
+        EXPECT_EQ(ReadOfferedHost(r.entry, host), r.taken) << r.entry;
+        if (r.taken) {
+            EXPECT_EQ(host.address, r.address) << r.entry;
+            EXPECT_EQ(host.port, r.port) << r.entry;
+        } else {
+            EXPECT_EQ(host.address, "before") << r.entry << ": a refused entry changes nothing";
+        }
     }
 }
 

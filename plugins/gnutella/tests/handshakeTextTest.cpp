@@ -80,7 +80,10 @@ TEST(HandshakeText, XTryEntriesAreTakenUpToTheLastCommaOfTheirLine) {
     EXPECT_EQ(hosts(head + "X-Try: 1.2.3.4:6346, 5.6.7.8:6347, 9.9.9.9:1,\r\n\r\n"), list({"1.2.3.4:6346"}))
         << "an entry after a comma and a blank begins with the blank";
     EXPECT_EQ(hosts(head + "X-Try: 10.1.1.1:1,192.168.1.1:1,127.0.0.1:1,172.20.0.1:1,\r\n\r\n"), list());
-    EXPECT_EQ(hosts(head + "X-Try: a.b.c.d:1,1.2.3.4,:6346,1.2.3.4:x,\r\n\r\n"), list({"1.2.3.4:0"}));
+    EXPECT_EQ(hosts(head + "X-Try: a.b.c.d:1,1.2.3.4,:6346,1.2.3.4:x,5.6.7.8:2,\r\n\r\n"), list({"5.6.7.8:2"}));
+    EXPECT_EQ(hosts(head + "X-Try: 1.2.3.4:71882,5.6.7.8:6346,9.9.9.9:-1,2.2.2.2:0,3.3.3.3:65535,\r\n\r\n"),
+              list({"5.6.7.8:6346", "3.3.3.3:65535"}))
+        << "a port that does not fit refuses its entry alone, never wrapped";
     EXPECT_EQ(hosts(head + "X-Try: 1.2.3.4:6346\r\nOther: 5.6.7.8:1,\r\n\r\n"), list())
         << "the list ends with its line";
     EXPECT_EQ(hosts(head + "X-Try: " + std::string(300, '1') + ":1,2.3.4.5:1,\r\n\r\n"), list({"2.3.4.5:1"}))

@@ -44,6 +44,11 @@ TEST(WebCacheAnswer, ABodyListsHostsAndCachesLineByLine) {
     EXPECT_EQ(mixed.urls, list({"cache.example/gcache.php", "Other.example:8080/x.php"}));
     EXPECT_EQ(hostTexts(mixed), list({"9.9.9.9:6347"})) << "private, lettered and empty addresses are skipped";
 
+    webCacheAnswer ports = ReadWebCacheAnswer(
+        "1.2.3.4:71882\n2.3.4.5:6346\r\n3.4.5.6:-1\n4.5.6.7:0\r\n5.6.7.8:\n6.7.8.9:6346 \n7.8.9.1:65535\r\n");
+    EXPECT_EQ(hostTexts(ports), list({"2.3.4.5:6346", "7.8.9.1:65535"}))
+        << "a port that does not fit refuses its line alone, never wrapped";
+
     webCacheAnswer noBody = ReadWebCacheAnswer("HTTP/1.1 200 OK\r\n1.2.3.4:6346\n");
     EXPECT_FALSE(noBody.failed);
     EXPECT_TRUE(noBody.hosts.empty()) << "no blank line: nothing is read";
@@ -89,6 +94,7 @@ TEST(WebCacheAnswer, CachesAtTheNetworksOwnAddressesOrPort0AreRefused) {
         {"[::1]:80/g.php", true},              {"/g.php", true},
         {"cache.example:0/g.php", true},       {"cache.example:/g.php", true},
         {"cache.example:65536/g.php", true},   {"cache.example:80x/g.php", true},
+        {"cache.example:70080/g.php", true},   {"cache.example:-1/g.php", true},
     };
     std::string answer;
     std::vector<std::string> taken;
@@ -309,12 +315,16 @@ TEST_F(WebCacheTest, AskingIsBoundedByOpenExchangesAndTheUrlLimit) {
 
 TEST_F(WebCacheTest, TheFileIsReadAsWordsAndWrittenBestFirstUpTo101) {
     ASSERT_TRUE(vesk::testing::writeFile(gcachePath(), "a.example/g.php\r\n  HTTP://a.example/g.php\tb.example:81/x.php\n" +
-                                                           std::string(300, 'c') + " d.example/y.php"));
+                                                           std::string(300, 'c') + " d.example/y.php" +
+                                                           " e.example:70080/g.php f.example:/x f.example:-1/x"
+                                                           " g.example:65535/g.php"));
     makeClient({});
     std::vector<std::string> urls;
     for (auto& entry : cache->m_Hosts)
         urls.push_back(entry.first);
-    EXPECT_EQ(urls, (std::vector<std::string>{"a.example/g.php", "b.example:81/x.php", "d.example/y.php"}));
+    EXPECT_EQ(urls, (std::vector<std::string>{"a.example/g.php", "b.example:81/x.php", "d.example/y.php",
+                                              "g.example:65535/g.php"}))
+        << "a port that does not fit refuses its URL alone";
 
     for (int i = 0; i < 150; ++i) {
         std::string url = "h" + std::to_string(1000 + i) + ".example/g.php";
@@ -370,6 +380,11 @@ TEST_F(WebCacheTest, SplittingAUrlGivesHostPortAndPath) {
     EXPECT_EQ(bare.RequestText("?hostfile=1"), "") << "no path: no request";
     CGWebHost longPath("cache.example/" + std::string(240, 'p'));
     EXPECT_EQ(longPath.RequestText("?hostfile=1"), "") << "a request fits 260 bytes";
+    for (const char* url : {"cache.example:70080/x.php", "cache.example:/x", "cache.example:-1/x", "cache.example:0/x"}) {
+        CGWebHost noPort(url);
+        EXPECT_EQ(noPort.SplitURL(), 0) << url;
+        EXPECT_EQ(noPort.RequestText("?hostfile=1"), "") << url << ": never dialled on a wrapped port";
+    }
 }
 
 }  // namespace
