@@ -62,9 +62,9 @@ int answerRefused(CGnutellaHost* host, const std::string& statusLine) {
     CGnutellaTransfer* transfer = host->m_Transfer;
     if (transfer->code == 0) {
         // A status the table does not name still ends the download as failed.
-        std::size_t blank = statusLine.find(' ');
-        int status = blank == std::string::npos ? 0 : std::atoi(statusLine.c_str() + blank + 1);
-        transfer->code = status > 0 && status < 990 ? static_cast<std::uint32_t>(status) : 993;
+        std::uint32_t status = 0;
+        ReadHttpStatus(statusLine, status);
+        transfer->code = status > 0 && status < 990 ? status : 993;
     }
     ShowFailure(transfer);
     if (transfer->code == 503)
@@ -245,7 +245,10 @@ int ReadDownloadResponse(CGnutellaHost* host, net::INetDataBuffer* data) {
     std::size_t lineEnd = bytes.find("\r\n");
     if (lineEnd != std::string::npos) {
         std::string statusLine = bytes.substr(0, lineEnd);
-        if (ParseHttpStatus(statusLine.c_str(), transfer->code))
+        int status = ParseHttpStatus(statusLine.c_str(), transfer->code);
+        if (status < 0)
+            return endDownloadNow(host, 993);
+        if (status > 0)
             return answerRefused(host, statusLine);
         if (std::size_t headerLength = AnswerHeaderLength(bytes))
             return headerLength > maxAnswerHeader ? endDownloadNow(host, 993)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "core/decimalText.h"
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaHost.h"
 #include "plugins/gnutella/fixedText.h"
@@ -14,18 +15,30 @@
 
 namespace vesk::gnutella {
 
+bool ReadHttpStatus(std::string_view statusLine, std::uint32_t& status) {
+    std::size_t blank = statusLine.find(' ');
+    if (blank == std::string_view::npos)
+        return false;
+    std::string_view digits = statusLine.substr(blank + 1);
+    digits = digits.substr(0, digits.find(' '));
+    std::uint64_t value = 0;
+    if (digits.size() != 3 || !readUnsignedDecimal(digits, 999, value))
+        return false;
+    status = static_cast<std::uint32_t>(value);
+    return true;
+}
+
 int ParseHttpStatus(const char* text, std::uint32_t& code) {
-    const char* blank = text ? std::strchr(text, ' ') : nullptr;
-    if (!blank)
+    std::uint32_t status = 0;
+    if (!text || !ReadHttpStatus(text, status))
+        return -1;
+    if (status == 200 || status == 206)
         return 0;
-    std::string status(blank + 1, strnlen(blank + 1, 3));
-    if (status == "200" || status == "206")
-        return 0;
-    static const char* const known[] = {"201", "202", "204", "300", "301", "302", "304", "400",
-                                        "401", "403", "404", "500", "501", "502", "503"};
-    for (const char* k : known)
+    static const std::uint32_t known[] = {201, 202, 204, 300, 301, 302, 304, 400,
+                                          401, 403, 404, 500, 501, 502, 503};
+    for (std::uint32_t k : known)
         if (status == k)
-            code = static_cast<std::uint32_t>(std::atoi(k));
+            code = k;
     return 1;
 }
 

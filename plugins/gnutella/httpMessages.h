@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "plugins/gnutella/CGnutellaHTTP.h"
 
@@ -17,10 +18,16 @@ namespace vesk::gnutella {
 
 class CGnutellaHost;
 
-// The three characters after the answer's first blank: 0 for "200" and
-// "206" (and for a text without a blank); 1 for any other, storing it in
-// code when it is one of 201, 202, 204, 300, 301, 302, 304, 400, 401, 403,
-// 404, 500, 501, 502 or 503 (code is left alone for another).
+// The status of an answer's status line: the text after its first blank,
+// up to the next blank or the line's end, read as exactly three digits.
+// False when there is no such status ("4294967700", "2000", "20", none).
+bool ReadHttpStatus(std::string_view statusLine, std::uint32_t& status);
+
+// The answer's status (ReadHttpStatus): 0 for 200 and 206; 1 for any other,
+// storing it in code when it is one of 201, 202, 204, 300, 301, 302, 304,
+// 400, 401, 403, 404, 500, 501, 502 or 503 (code is left alone for
+// another); -1 when the line holds no three-digit status, an answer that
+// is not HTTP.
 int ParseHttpStatus(const char* text, std::uint32_t& code);
 
 // A new record (the caller deletes it) for a request with a "/get" or

@@ -91,18 +91,35 @@ TEST(HttpRequest, LongValuesAreCutToTheirFields) {
     EXPECT_EQ(std::strlen(request->requestLine), 261u);
 }
 
-TEST(HttpStatus, SuccessIsZeroAndKnownFailuresAreStored) {
+TEST(HttpStatus, SuccessIsZeroKnownFailuresAreStoredAndOnlyThreeDigitsAreAStatus) {
+    struct row {
+        const char* line;
+        int result;
+        std::uint32_t code;  // 7: left as it was
+    } rows[] = {
+        {"HTTP/1.1 206 Partial Content", 0, 7},
+        {"HTTP/1.0 200 OK", 0, 7},
+        {"HTTP/1.0 200", 0, 7},
+        {"HTTP/1.1 416 Range Not Satisfiable", 1, 7},  // a status the table does not know
+        {"HTTP/1.1 503 Busy", 1, 503},
+        {"HTTP/1.1 302 Found", 1, 302},
+        {"HTTP/1.1 404", 1, 404},
+        {"HTTP/1.1 4294967700 X", -1, 7},  // wrapped to 32 bits it read as 404
+        {"HTTP/1.1 2000 OK", -1, 7},
+        {"HTTP/1.1 20 OK", -1, 7},
+        {"HTTP/1.1 -404 X", -1, 7},
+        {"HTTP/1.1 4O4 X", -1, 7},
+        {"HTTP/1.1  404 X", -1, 7},
+        {"HTTP/1.1 ", -1, 7},
+        {"HTTP/1.0", -1, 7},
+    };
+    for (const row& r : rows) {
+        std::uint32_t code = 7;
+        EXPECT_EQ(ParseHttpStatus(r.line, code), r.result) << r.line;
+        EXPECT_EQ(code, r.code) << r.line;
+    }
     std::uint32_t code = 7;
-    EXPECT_EQ(ParseHttpStatus("HTTP/1.1 206 Partial Content", code), 0);
-    EXPECT_EQ(ParseHttpStatus("HTTP/1.0 200 OK", code), 0);
-    EXPECT_EQ(ParseHttpStatus("HTTP/1.0", code), 0) << "no blank";
-    EXPECT_EQ(code, 7u);
-    EXPECT_EQ(ParseHttpStatus("HTTP/1.1 416 Range Not Satisfiable", code), 1);
-    EXPECT_EQ(code, 7u) << "a status the table does not know leaves the code";
-    EXPECT_EQ(ParseHttpStatus("HTTP/1.1 503 Busy", code), 1);
-    EXPECT_EQ(code, 503u);
-    EXPECT_EQ(ParseHttpStatus("HTTP/1.1 302 Found", code), 1);
-    EXPECT_EQ(code, 302u);
+    EXPECT_EQ(ParseHttpStatus(nullptr, code), -1);
 }
 
 TEST(HttpError, StatusLineServerAndPage) {
