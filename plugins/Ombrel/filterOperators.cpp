@@ -17,6 +17,11 @@ int compareSameType(const value& a, const value& b) {
         const char* y = b.payload.text ? b.payload.text : "";
         return std::strcmp(x, y);  // compares as unsigned bytes
     }
+    if (a.code == vt::ulongV) {
+        // Sizes of 2 GiB and more are large numbers, not negative ones.
+        std::uint32_t x = a.payload.ul, y = b.payload.ul;
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
     std::int32_t x = 0, y = 0;
     switch (a.code) {
     // Narrow numbers by their value, whatever the unused payload bytes hold.
@@ -25,9 +30,8 @@ int compareSameType(const value& a, const value& b) {
     case vt::shortV: x = a.payload.s; y = b.payload.s; break;
     case vt::ushortV: x = a.payload.us; y = b.payload.us; break;
     default:
-        // The first 32 bits as a signed number: unsigned values of 2^31 and
-        // more compare as negative, objects by their address, 64-bit
-        // numbers by their low half, floats by their bits.
+        // The first 32 bits as a signed number: objects by their address,
+        // 64-bit numbers by their low half, floats by their bits.
         std::memcpy(&x, &a.payload, sizeof x);
         std::memcpy(&y, &b.payload, sizeof y);
         break;

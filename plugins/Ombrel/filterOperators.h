@@ -11,7 +11,8 @@ bool RegisterStandardOperators(ISSManager* manager);
 
 namespace op {
 // Comparisons: values of different type codes never match; two C strings
-// compare byte by byte; other values by their number (32 bits, signed).
+// compare byte by byte; unsigned 32-bit numbers as unsigned; other values
+// by their number (32 bits, signed).
 bool Less(value left, value right);
 bool LessOrEqual(value left, value right);
 bool Greater(value left, value right);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cstdint>
+#include <string_view>
 
+#include "core/decimalText.h"
 #include "core/text.h"
 #include "plugins/ui/cellText.h"
 #include "vesk/data.h"
@@ -13,6 +15,14 @@ namespace vesk::ui {
 namespace {
 
 constexpr std::size_t filteredTextLimit = 259;
+
+// A number filter as typed, without the blanks around it.
+std::string_view withoutBlanks(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return std::string_view();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 struct sortKey {
     ss::IAgent* agent;
@@ -57,12 +67,16 @@ bool PassesFilter(ss::IAgent* agent, const std::string& field, const std::string
         return true;
     value v = agent->GetAttribute(field.c_str());
     switch (v.code) {
-    case vt::longV:
-        return v.payload.l >= std::strtol(filter.c_str(), nullptr, 10);
+    case vt::longV: {
+        std::int64_t least = 0;
+        return !readSignedDecimal(withoutBlanks(filter), INT32_MIN, INT32_MAX, least) || v.payload.l >= least;
+    }
     case vt::ulongV:
-        return v.payload.ul >= std::strtoul(filter.c_str(), nullptr, 10);
-    case vt::ushortV:
-        return v.payload.us >= std::strtoul(filter.c_str(), nullptr, 10);
+    case vt::ushortV: {
+        std::uint64_t least = 0;
+        unsigned long number = v.code == vt::ulongV ? v.payload.ul : v.payload.us;
+        return !readUnsignedDecimal(withoutBlanks(filter), UINT32_MAX, least) || number >= least;
+    }
     case vt::cString:
     case vt::stringObject: {
         std::string text = CellText(v);

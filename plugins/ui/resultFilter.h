@@ -14,9 +14,11 @@ namespace vesk::ui {
 using columnFilters = std::map<std::string, std::string>;
 
 // Whether the agent passes one column's filter: numbers (signed and
-// unsigned 32-bit, unsigned 16-bit) at least the filter read as a number,
-// texts holding the filter in any case (the first 259 characters of the
-// value take part); every other type passes.
+// unsigned 32-bit, unsigned 16-bit) at least the filter read as a number
+// of the column's kind (blanks around it aside; a text that is no such
+// number, "-1" for an unsigned column, filters nothing), texts holding the
+// filter in any case (the first 259 characters of the value take part);
+// every other type passes.
 bool PassesFilter(ss::IAgent* agent, const std::string& field, const std::string& filter);
 bool PassesFilters(ss::IAgent* agent, const columnFilters& filters);
 bool AnyFilter(const columnFilters& filters);

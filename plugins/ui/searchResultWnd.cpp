@@ -13,6 +13,18 @@ namespace vesk::ui {
 
 namespace {
 
+// A size as its cell shows it, so that one of 2 GiB and more reads
+// unsigned; empty when the row has none (no number, or a signed -1).
+std::string sizeText(ss::IAgent* agent, const char* name) {
+    if (!agent || !name || !agent->HasAttribute(name))
+        return std::string();
+    value size = agent->GetAttribute(name);
+    bool number = size.code == vt::longV || size.code == vt::ulongV || size.code == vt::ushortV;
+    if (!number || (size.code == vt::longV && size.payload.l == -1))
+        return std::string();
+    return CellText(size);
+}
+
 constexpr int filterButton = 40040;
 constexpr int filterTextLimit = 260;
 
@@ -380,9 +392,9 @@ void VSearchResultWnd::SetRowCount() {
 
 std::string VSearchResultWnd::RowTip(ss::IAgent* agent) {
     std::string tip = AttributeText(agent, ListText(IDS_UIL_FILE_NAME));
-    long size = AttributeNumber(agent, ListText(IDS_UIL_FILE_SIZE), -1);
-    if (size != -1)
-        tip += " (" + std::to_string(size) + ")";
+    std::string size = sizeText(agent, ListText(IDS_UIL_FILE_SIZE));
+    if (!size.empty())
+        tip += " (" + size + ")";
     std::string status = AttributeText(agent, ListText(IDS_UIL_STATUS));
     if (!status.empty())
         tip += "\r\n" + status;

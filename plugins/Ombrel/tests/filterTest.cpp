@@ -44,7 +44,11 @@ TEST(FilterOperators, ValuesOfMixedTypes) {
         {"<", op::Less, value(-3L), value(2L), true},
         {"<=", op::LessOrEqual, value(2L), value(2L), true},
         {">=", op::GreaterOrEqual, value(1L), value(2L), false},
-        {">", op::Greater, value(3000000000UL), value(1UL), false},  // 2^31 and more: negative
+        {">", op::Greater, value(3000000000UL), value(1UL), true},  // 2^31 and more: unsigned
+        {"<", op::Less, value(3000000000UL), value(2147483647UL), false},
+        {">", op::Greater, value(4294967295UL), value(2147483648UL), true},
+        {"<=", op::LessOrEqual, value(2147483648UL), value(2147483648UL), true},
+        {">", op::Greater, value(-1L), value(1L), false},  // signed stays signed
         {"<", op::Less, value(static_cast<char>(-1)), value(static_cast<char>(1)), true},
         {">", op::Greater, value(static_cast<unsigned short>(60000)), value(static_cast<unsigned short>(59999)), true},
         {">", op::Greater, value(0x100000001LL), value(0x200000000LL), true},  // low halves: 1 > 0

@@ -2,6 +2,8 @@
 // the results show as rows of the shared list, filtered and sorted.
 #include "core/capsule.h"
 #include "plugins/ui/agentListView.h"
+#include "plugins/ui/cellText.h"
+#include "plugins/ui/resultFilter.h"
 #include "plugins/ui/searchResultWnd.h"
 #include "plugins/ui/tests/uiTestSupport.h"
 #include "vesk/containers.h"
@@ -81,6 +83,39 @@ TEST_F(resultWindow, AFilterHidesTheResultsWithoutItsTextUntilItIsEmptied) {
     EXPECT_EQ(all, (std::vector<std::string>{"Blue.mp3", "blues.ogg", "red.mp3"}));
 }
 
+TEST_F(resultWindow, ANumberFilterKeepsValuesAtLeastItsNumberAndATextThatIsNoneFiltersNothing) {
+    struct row {
+        value size;
+        const char* filter;
+        bool kept;
+    } rows[] = {
+        {value(3000000000UL), "1000", true},  // 2 to 4 GiB: unsigned
+        {value(999UL), "1000", false},
+        {value(1000UL), " 1000 ", true},
+        {value(3000000000UL), "3000000001", false},
+        {value(4294967295UL), "4294967295", true},
+        {value(5UL), "-1", true},  // no unsigned number: no filter (it hid every row)
+        {value(5UL), "4294967296", true},
+        {value(5UL), "big", true},
+        {value(5UL), "10k", true},
+        {value(5UL), "+10", true},
+        {value(static_cast<unsigned short>(60000)), "50000", true},
+        {value(static_cast<unsigned short>(40000)), "50000", false},
+        {value(static_cast<unsigned short>(40000)), "-1", true},
+        {value(-5L), "-1", false},  // signed columns read a sign
+        {value(0L), "-1", true},
+        {value(7L), "2147483648", true},
+        {value(7L), "x", true},
+    };
+    for (const row& r : rows) {
+        ss::IAgent* agent = newAgent();
+        agent->SetAttribute("Size", r.size);
+        EXPECT_EQ(PassesFilter(agent, "Size", r.filter), r.kept)
+            << "'" << r.filter << "' on " << ui::CellText(r.size) << " of type " << std::hex << r.size.code;
+        agent->release();
+    }
+}
+
 TEST_F(resultWindow, AColumnSortsAscendingFirstThenDescending) {
     for (const char* name : {"b.mp3", "c.mp3", "a.mp3"})
         addResult(name);
@@ -134,18 +169,33 @@ TEST_F(resultWindow, TypingFindsTheNextResultWhoseNameBeginsWithIt) {
 }
 
 TEST_F(resultWindow, ARowsTipShowsWhatItHasOfSizeStatusProgressAndTimeLeft) {
-    ss::IAgent* bare = newAgent();
-    setText(bare, fileName, "song.mp3");
-    EXPECT_EQ(VSearchResultWnd::RowTip(bare), "song.mp3");
-    ss::IAgent* full = newAgent();
-    setText(full, fileName, "song.mp3");
-    full->SetAttribute("Size", value(2048L));
-    setText(full, "Status", "Receiving");
-    full->SetAttribute("Progress", value(40L));
-    setText(full, "Time Left", "2 min");
-    EXPECT_EQ(VSearchResultWnd::RowTip(full), "song.mp3 (2048)\r\nReceiving\r\n40%, 2 min ");
-    bare->release();
-    full->release();
+    struct row {
+        const char* what;
+        value size;  // empty: no size attribute
+        bool more;   // status, progress and time left too
+        const char* tip;
+    } rows[] = {
+        {"a name alone", value(), false, "song.mp3"},
+        {"everything", value(2048L), true, "song.mp3 (2048)\r\nReceiving\r\n40%, 2 min "},
+        {"a size of 3,000,000,000 bytes", value(3000000000UL), false, "song.mp3 (3000000000)"},
+        {"the largest unsigned size", value(4294967295UL), false, "song.mp3 (4294967295)"},
+        {"an unsigned 16-bit size", value(static_cast<unsigned short>(60000)), false, "song.mp3 (60000)"},
+        {"a signed -1: no size", value(-1L), false, "song.mp3"},
+        {"a size that is no number", value("big"), false, "song.mp3"},
+    };
+    for (const row& r : rows) {
+        ss::IAgent* agent = newAgent();
+        setText(agent, fileName, "song.mp3");
+        if (r.size.code != vt::empty)
+            agent->SetAttribute("Size", r.size);
+        if (r.more) {
+            setText(agent, "Status", "Receiving");
+            agent->SetAttribute("Progress", value(40L));
+            setText(agent, "Time Left", "2 min");
+        }
+        EXPECT_EQ(VSearchResultWnd::RowTip(agent), r.tip) << r.what;
+        agent->release();
+    }
 }
 
 // The open popup menus, read from inside the menu's own loop by a timer of
