@@ -141,23 +141,44 @@ void inWindow(ss::IAgent* row, windowOperation operation) {
     });
 }
 
+bool stillNames(ss::IAgent* row, const guid16& id) {
+    guid16 now;
+    return RowTransferId(row, now) && now == id;
+}
+
+// Whether a removal took the row out and it was not started again. For an
+// upload any removal counts; a download row removed offers Download again
+// (DetachDownloadRow), and one started again with Download does not, though
+// it names no transfer while it is queued.
+using takenOutTest = bool (*)(ss::IAgent*);
+
+bool uploadTakenOut(ss::IAgent*) {
+    return true;
+}
+
+bool downloadTakenOut(ss::IAgent* row) {
+    return row->HasAction(ResourceText(IDS_GNU_ACTION_DOWNLOAD));
+}
+
 // Adds or refreshes the row. A row that names its transfer when the call is
 // made is shown only while it still names that transfer: a removal (on the
 // GUI thread) clears the name first and hides the row after, so a show
 // decided before it and run after it must not bring the row back. Checked
-// again once the window has it, for a removal that lands in between.
-void showInWindow(ss::IAgent* row, windowOperation show, windowOperation hide) {
+// again once the window has it, for a removal that lands in between: the
+// row is hidden again only when it no longer names the transfer it named
+// before the update and was taken out, since the GUI thread may also have
+// removed it and started it again after the window's answer.
+void showInWindow(ss::IAgent* row, windowOperation show, windowOperation hide, takenOutTest takenOut) {
     guid16 named;
     bool attached = RowTransferId(row, named);
-    WithRowLater(row, [show, hide, attached, named](ss::IAgent* r) {
+    WithRowLater(row, [show, hide, takenOut, attached, named](ss::IAgent* r) {
         ui::IDockTransferWnd* window = g_Services.transferWindow;
         if (!window)
             return;
-        guid16 now;
-        if (attached && !(RowTransferId(r, now) && now == named))
+        if (attached && !stillNames(r, named))
             return;
         (window->*show)(r);
-        if (attached && !RowTransferId(r, now))
+        if (attached && !stillNames(r, named) && takenOut(r))
             (window->*hide)(r);
     });
 }
@@ -165,7 +186,8 @@ void showInWindow(ss::IAgent* row, windowOperation show, windowOperation hide) {
 }  // namespace
 
 void ShowDownload(ss::IAgent* row) {
-    showInWindow(row, &ui::IDockTransferWnd::UpdateDownload, &ui::IDockTransferWnd::RemoveDownload);
+    showInWindow(row, &ui::IDockTransferWnd::UpdateDownload, &ui::IDockTransferWnd::RemoveDownload,
+                 &downloadTakenOut);
 }
 
 void HideDownload(ss::IAgent* row) {
@@ -173,7 +195,7 @@ void HideDownload(ss::IAgent* row) {
 }
 
 void ShowUpload(ss::IAgent* row) {
-    showInWindow(row, &ui::IDockTransferWnd::UpdateUpload, &ui::IDockTransferWnd::RemoveUpload);
+    showInWindow(row, &ui::IDockTransferWnd::UpdateUpload, &ui::IDockTransferWnd::RemoveUpload, &uploadTakenOut);
 }
 
 void HideUpload(ss::IAgent* row) {

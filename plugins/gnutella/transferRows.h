@@ -75,7 +75,8 @@ void WithRowLater(ss::IAgent* row, F call) {
 // The transfer window's download and upload lists, and the running
 // downloads the status tracker counts: each holds its own reference to the
 // row until the call is made. A show made while the row names its transfer
-// ("GnuTID") never brings it back once a removal has cleared that name.
+// ("GnuTID") never brings it back once a removal has cleared that name, and
+// never hides it once the row is started again with Download.
 void ShowDownload(ss::IAgent* row);
 void HideDownload(ss::IAgent* row);
 void ShowUpload(ss::IAgent* row);

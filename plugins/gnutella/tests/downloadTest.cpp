@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -798,6 +799,94 @@ TEST_F(Downloads, AShowDecidedBeforeARemoveDoesNotBringTheRowBack) {
     EXPECT_FALSE(listed(r)) << "the show made after the Remove brought the row back";
     ASSERT_TRUE(stepUntil([] { return g_TransferHostList.IsEmpty(); }));
     EXPECT_FALSE(listed(r));
+}
+
+// The transfer window as the row's show meets it: the GUI thread fires
+// the row's actions just before the window takes the show, or just after
+// its answer, once; every call goes on to the window.
+class interleavedWindow : public ui::IDockTransferWnd {
+public:
+    interleavedWindow(ui::IDockTransferWnd* window, ss::IAgent* row, std::function<void()> before,
+                      std::function<void()> after)
+        : window_(window), row_(row), before_(std::move(before)), after_(std::move(after)) {}
+    void* queryInterface(const char*) override { return nullptr; }
+    int addRef() override { return 1; }
+    int release() override { return 1; }
+    int Create(const char* name, RECT* rect) override { return window_->Create(name, rect); }
+    void AddUpload(ss::IAgent* row) override { window_->AddUpload(row); }
+    int UpdateUpload(ss::IAgent* row) override { return window_->UpdateUpload(row); }
+    int RemoveUpload(ss::IAgent* row) override { return window_->RemoveUpload(row); }
+    void AddDownload(ss::IAgent* row) override { window_->AddDownload(row); }
+    int UpdateDownload(ss::IAgent* row) override {
+        if (row != row_)
+            return window_->UpdateDownload(row);
+        row_ = nullptr;  // the actions' own shows go straight on
+        before_();
+        int answer = window_->UpdateDownload(row);
+        after_();
+        return answer;
+    }
+    int RemoveDownload(ss::IAgent* row) override { return window_->RemoveDownload(row); }
+    ui::IDockTabBarWnd* GetDockWnd() override { return window_->GetDockWnd(); }
+
+private:
+    ui::IDockTransferWnd* window_;  // not owned
+    ss::IAgent* row_;
+    std::function<void()> before_, after_;
+};
+
+// A show the transfer thread decided while the row named its connection
+// meets a Remove, or a Remove and a new Download, that the GUI thread
+// handles just before the window takes the show or just after its answer:
+// a removed row stays out of the window, and one started again stays in
+// it, queued, though it names no connection.
+TEST_F(Downloads, AShowMeetingARemoveAndANewDownloadLeavesTheRowAsTheyLeftIt) {
+    const std::vector<unsigned> remove = {IDS_GNU_ACTION_REMOVE};
+    const std::vector<unsigned> again = {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_DOWNLOAD};
+    const std::vector<unsigned> none;
+    const struct {
+        const char* name;
+        const std::vector<unsigned>& before;
+        const std::vector<unsigned>& after;
+        bool shown;
+    } cases[] = {
+        {"removed before the update", remove, none, false},
+        {"removed and downloaded again before the update", again, none, true},
+        {"removed after the answer", none, remove, false},
+        {"removed and downloaded again after the answer", none, again, true},
+    };
+    ui::IDockTransferWnd* window = g_Services.transferWindow;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Settings.m_MaxDownloads = 7;
+        scriptedUploader source;
+        source.then(SendsAndHolds(okAnswer(100) + std::string(100, 'x')));
+        ref<ss::IAgent> row = resultRow("again.bin", 100, source.port());
+        ss::IAgent* r = row.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        // Finished: the row still names its connection and offers Remove.
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* t = transferOf(r);
+            return ended(r) && number(r, "AFD") == 2 && t && !t->copyRunning;
+        }));
+        g_Settings.m_MaxDownloads = 0;  // a new Download stays queued
+        auto fireAll = [&](const std::vector<unsigned>& ids) {
+            return [this, r, ids] {
+                for (unsigned id : ids)
+                    EXPECT_TRUE(fire(r, id)) << id;
+            };
+        };
+        interleavedWindow interleaved(window, r, fireAll(c.before), fireAll(c.after));
+        g_Services.transferWindow = &interleaved;
+        ShowDownload(r);
+        g_Services.transferWindow = window;
+        EXPECT_EQ(listed(r), c.shown);
+        EXPECT_EQ(queued(r), c.shown);
+        if (c.shown)
+            ASSERT_TRUE(fire(r, IDS_GNU_ACTION_REMOVE));
+        ASSERT_TRUE(stepUntil([] { return g_TransferHostList.IsEmpty(); }));
+        EXPECT_FALSE(listed(r));
+    }
 }
 
 TEST_F(Downloads, AQueuedRowRemovedLeavesTheQueueAndTheWindow) {
