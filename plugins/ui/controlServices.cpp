@@ -75,11 +75,7 @@ void ShowInformationDialog(HWND mainWindow) {
     RunCreditsDialog(mainWindow);
 }
 
-void ShowAboutDialog(HWND mainWindow) {
-    // The main window's caption is the controller's title.
-    char title[64] = "";
-    if (mainWindow)
-        ::GetWindowTextA(mainWindow, title, sizeof title);
+void ShowAboutDialog(HWND mainWindow, const char* title) {
     RunAboutDialog(mainWindow, title);
 }
 

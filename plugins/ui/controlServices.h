@@ -34,8 +34,11 @@ void ShowSaveOnExitOnGeneralPage(bool on);
 void HideTaskbarButton(HWND mainWindow);
 void ShowTaskbarButton(HWND mainWindow);
 
-// Information dialogs 111 and 323, modal, owned by the main window.
+// Information dialogs 111 and 323, modal, owned by the main window. The
+// about box shows the client's title (the controller's), not the main
+// window's caption, which names the search while a result window is
+// maximized.
 void ShowInformationDialog(HWND mainWindow);
-void ShowAboutDialog(HWND mainWindow);
+void ShowAboutDialog(HWND mainWindow, const char* title);
 
 }  // namespace vesk::ui

@@ -141,7 +141,7 @@ LRESULT VDockMenu::OnCommand(int id) {
         return -1;
     }
     case IDCMD_UIM_ABOUT:
-        ShowAboutDialog(control_.FrameWindow());
+        ShowAboutDialog(control_.FrameWindow(), control_.Title());
         return -1;
     case IDCMD_UIM_TRACK_HELP:
         if (count_ > 5)

@@ -1,6 +1,6 @@
 // What the controller and the menu bar call: one object per service for
 // the process, the General page's procedure and its save-on-exit box, the
-// options dialog's visibility, and the about box titled by the main window.
+// options dialog's visibility, and the about box titled by the client's title.
 #include "plugins/ui/controlServices.h"
 
 #include <functional>
@@ -94,11 +94,11 @@ void CALLBACK CloseAboutBox(HWND, UINT, UINT_PTR id, DWORD) {
     ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
-TEST_F(controlServices, TheAboutBoxIsTitledLikeTheMainWindow) {
-    ASSERT_TRUE(::SetWindowTextA(frame->window(), "Pelloran 0.1"));
+TEST_F(controlServices, TheAboutBoxIsTitledByTheClientsTitleNotTheMainWindowsCaption) {
+    ASSERT_TRUE(::SetWindowTextA(frame->window(), "Pelloran 0.1 - [songs]"));
     AboutCaption().clear();
     UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &CloseAboutBox);
-    ShowAboutDialog(frame->window());
+    ShowAboutDialog(frame->window(), "Pelloran 0.1");
     ::KillTimer(nullptr, timer);
     EXPECT_EQ(AboutCaption(), "Pelloran 0.1");
     EXPECT_TRUE(::IsWindowEnabled(frame->window()));

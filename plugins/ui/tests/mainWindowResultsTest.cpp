@@ -1,6 +1,7 @@
 // The main window's and the toolbars' commands on the current result
 // window: actions fired on its selected rows, its column filter cleared and
-// its filter bar switched, with a search's window holding rows.
+// its filter bar switched, with a search's window holding rows; and the
+// about box, which the shown search does not title.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/string.h"
+#include "extern/rsrc/rsrcIds.h"
 #include "plugins/ui/cellText.h"
 #include "plugins/ui/listServices.h"
 #include "plugins/ui/searchResultWnd.h"
@@ -37,6 +39,7 @@ protected:
         search = manager->CreateSearch("songs");
         ASSERT_NE(search, nullptr);
         search->addRef();
+        search->SetQuery("songs");
         window = dynamic_cast<VSearchResultWnd*>(search->GetWindow());
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(manager->StartSearch(search));
@@ -165,6 +168,60 @@ TEST_F(resultCommands, TheFilterBarCommandsShowAndHideTheBarWithItsButton) {
             EXPECT_EQ(::SendMessageA(searchButtons(), TB_ISBUTTONCHECKED, 40040, 0) != 0, shown) << command;
         }
     }
+}
+
+// The about box's caption and heading, read once it is up (inside its own
+// loop, on this thread), then closed.
+struct aboutTexts {
+    std::string caption, heading;
+};
+aboutTexts aboutSeen;
+
+BOOL CALLBACK FindAboutBox(HWND window, LPARAM found) {
+    char type[16] = "";
+    ::GetClassNameA(window, type, sizeof type);
+    if (std::string(type) == "#32770" && ::IsWindowVisible(window) && ::GetDlgItem(window, IDC_UIO_ABOUT_TITLE)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK ReadAboutBox(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND dialog = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindAboutBox, reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog)
+        return;
+    ::KillTimer(nullptr, id);
+    char text[128] = "";
+    ::GetWindowTextA(dialog, text, sizeof text);
+    aboutSeen.caption = text;
+    ::GetDlgItemTextA(dialog, IDC_UIO_ABOUT_TITLE, text, sizeof text);
+    aboutSeen.heading = text;
+    ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(resultCommands, TheAboutBoxCarriesTheClientsTitleWhileASearchIsShown) {
+    IFrameChildWnd* child = window->GetChildWnd();
+    ASSERT_EQ(child->Maximize(), 1);
+    ASSERT_TRUE(::IsZoomed(interfaceCast<IWnd>(child)->GetHandle()));
+    char frameCaption[128] = "";
+    ::GetWindowTextA(frameWindow(), frameCaption, sizeof frameCaption);
+    const std::string title = control().Title();
+    ASSERT_NE(std::string(frameCaption).find("[songs]"), std::string::npos)
+        << "the frame's caption names the shown search: " << frameCaption;
+    // The default module's two title texts, then the build's version.
+    char first[64] = "", second[64] = "";
+    ::LoadStringA(resources(), IDS_UIM_TITLE_FIRST, first, sizeof first);
+    ::LoadStringA(resources(), IDS_UIM_TITLE_SECOND, second, sizeof second);
+    ASSERT_EQ(title.rfind(std::string(first) + " " + second, 0), 0u) << title;
+
+    aboutSeen = aboutTexts();
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 10, &ReadAboutBox);
+    ::SendMessageA(frameWindow(), WM_COMMAND, IDCMD_UIM_ABOUT, 0);
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(aboutSeen.caption, title) << "the frame's caption: " << frameCaption;
+    EXPECT_EQ(aboutSeen.heading, title);
 }
 
 }  // namespace
