@@ -370,39 +370,68 @@ TEST_F(LinkTest, APeerThatNeverSendsItsFinalReplyIsClosedAfter3000Ms) {
     EXPECT_TRUE(peerSeesClose(peer));
 }
 
-// What a peer sent in time is read before its wait is judged: a first
-// message that came just before the limit is taken however late the step
-// runs; with nothing come, the connection closes.
-TEST_F(LinkTest, AFirstMessageThatCameInTimeIsReadHoweverLateTheStep) {
-    for (bool sent : {true, false}) {
-        fakeLink* wire = fakeLink::make("10.0.0.9", 6346);
-        wire->addRef();  // the test's
-        wire->addRef();  // the connection's
-        auto* link = new CGnutellaHost(wire);
-        link->m_State = linkState::accepted;
-        link->m_ActivityTime = now();
-        g_Settings.TrackConnectingHost(link->m_Row);
-        {
-            std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
-            g_InactiveHostList.items[link->m_Id] = link;
+// What a peer sent in time is read before its wait is judged: a message
+// that came just before the limit is taken however late the step runs;
+// with nothing come, the connection closes. So for each wait of the
+// handshake: a connection a peer opened waiting for its first message, a
+// dialled link for the answer to its connect, and a link that answered a
+// peer's connect for its final reply.
+TEST_F(LinkTest, WhatAPeerSentInTimeIsReadHoweverLateTheStep) {
+    const struct {
+        const char* name;
+        bool dialled;           // this node opened it (else the peer did)
+        std::string leadIn;     // the peer's text that brings the link to its wait
+        std::uint16_t waiting;  // the state of the wait
+        std::string awaited;    // what came in time
+        unsigned long limit;    // the wait's length in ms
+        std::string reply;      // this node's first send once it is read; none when empty
+    } cases[] = {
+        {"first message", false, "", linkState::accepted, "GNUTELLA CONNECT/0.4\n\n", acceptedSilenceMs,
+         "GNUTELLA OK\n\n"},
+        {"answer to the connect", true, "", linkState::requestSent, "GNUTELLA/0.6 200 OK\r\n\r\n", 1000,
+         finalReply},
+        {"final reply", false, "GNUTELLA CONNECT/0.6\r\n\r\n", linkState::answered, finalReply, 3000, ""},
+    };
+    for (const auto& c : cases) {
+        for (bool sent : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (sent ? ", sent" : ", nothing sent"));
+            fakeLink* wire = fakeLink::make("10.0.0.9", 6346);
+            wire->addRef();  // the test's
+            wire->addRef();  // the connection's
+            auto* link = new CGnutellaHost(wire);
+            if (c.dialled) {
+                link->m_Dialled = true;
+                link->m_Kind = linkKind::dialling;
+                link->m_State = linkState::dialled;
+            }
+            link->m_ActivityTime = now();
+            g_Settings.TrackConnectingHost(link->m_Row);
+            {
+                std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+                g_InactiveHostList.items[link->m_Id] = link;
+            }
+            if (!c.leadIn.empty())
+                wire->deliver(bytes(c.leadIn.begin(), c.leadIn.end()));
+            if (c.waiting != linkState::accepted)
+                stepInactive();  // the connect sent, or the peer's connect answered
+            ASSERT_EQ(link->m_State, c.waiting);
+            wire->clearSends();
+            if (sent)
+                wire->deliver(bytes(c.awaited.begin(), c.awaited.end()));
+            advance(c.limit + 500);
+            stepInactive();
+            std::vector<std::string> events = wire->events();
+            bool closed = std::find(events.begin(), events.end(), "close") != events.end();
+            EXPECT_EQ(closed, !sent);
+            EXPECT_EQ(g_ActiveHostList.Count(), sent ? 1u : 0u);
+            std::vector<bytes> sends = wire->sends();
+            std::string first = sends.empty() ? "" : std::string(sends[0].begin(), sends[0].end());
+            EXPECT_EQ(first, sent ? c.reply : "");
+            stepInactive();
+            EXPECT_TRUE(g_InactiveHostList.IsEmpty());
+            DestroyHosts(g_ActiveHostList);
+            wire->release();
         }
-        if (sent) {
-            std::string connect = "GNUTELLA CONNECT/0.4\n\n";
-            wire->deliver(bytes(connect.begin(), connect.end()));
-        }
-        advance(acceptedSilenceMs + 500);
-        stepInactive();
-        std::vector<std::string> events = wire->events();
-        bool closed = std::find(events.begin(), events.end(), "close") != events.end();
-        EXPECT_EQ(closed, !sent) << sent;
-        EXPECT_EQ(g_ActiveHostList.Count(), sent ? 1u : 0u) << sent;
-        std::vector<bytes> sends = wire->sends();
-        EXPECT_EQ(!sends.empty() && std::string(sends[0].begin(), sends[0].end()) == "GNUTELLA OK\n\n", sent)
-            << sent;
-        stepInactive();
-        EXPECT_TRUE(g_InactiveHostList.IsEmpty()) << sent;
-        DestroyHosts(g_ActiveHostList);
-        wire->release();
     }
 }
 
