@@ -1,6 +1,7 @@
 #include "testing/fakes/fakeUi.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -533,7 +534,7 @@ public:
         return answer(callText("IGnutellaHostDockWnd::GetDockWnd"), static_cast<ui::IDockTabBarWnd*>(nullptr));
     }
     ui::IDockContainer* WaitCreated() override {
-        return answer(callText("IGnutellaHostDockWnd::WaitCreated"), container_);
+        return answer(callText("IGnutellaHostDockWnd::WaitCreated"), made_ ? container_ : nullptr);
     }
     HWND GetConnectPage() override {
         return answer<HWND>(callText("IGnutellaHostDockWnd::GetConnectPage"), [&] { return pages_.connectPage; });
@@ -555,6 +556,7 @@ public:
         });
     }
     int SaveHistory() override { return answer(callText("IGnutellaHostDockWnd::SaveHistory"), 1); }
+    void setMade(bool made) { made_ = made; }
 
     // The connect rows given (the latest keptRows of them), as last added or
     // updated, in first-seen order.
@@ -590,6 +592,7 @@ private:
 
     static constexpr std::size_t keptRows = 256;
     ui::IDockContainer* container_;  // not owned
+    std::atomic<bool> made_{true};
     hostPages pages_;                // the test's windows; GUI thread only
     std::mutex rowsLock_;
     std::vector<const void*> rowOrder_;  // addresses only, never followed
@@ -848,6 +851,7 @@ ui::IGnutellaStatDockWnd* fakeUi::statWindow() { return parts_->stat; }
 ui::IDockTransferWnd* fakeUi::transferWindow() { return parts_->transfer; }
 std::vector<std::string> fakeUi::connectRows() { return parts_->hostFake->connectRows(); }
 void fakeUi::setHostPages(const hostPages& pages) { parts_->hostFake->setPages(pages); }
+void fakeUi::setHostWindowMade(bool made) { parts_->hostFake->setMade(made); }
 std::vector<ss::IAgent*> fakeUi::downloadRows() { return parts_->transferFake->rows(true); }
 std::vector<ss::IAgent*> fakeUi::uploadRows() { return parts_->transferFake->rows(false); }
 std::vector<std::string> fakeUi::transferWindowActions(bool downloads) const {

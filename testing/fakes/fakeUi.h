@@ -83,6 +83,9 @@ public:
     // The pages (windows of the GUI thread, not owned) the host window
     // hands out and keeps its rows in (hostPages.h); none by default.
     void setHostPages(const hostPages& pages);
+    // While not made (made by default), the host window's WaitCreated gives
+    // no container, as for a window that never came.
+    void setHostWindowMade(bool made);
     // The rows the transfer window lists now (no reference added).
     std::vector<ss::IAgent*> downloadRows();
     std::vector<ss::IAgent*> uploadRows();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -172,6 +173,24 @@ TEST(GnutellaModule, ASearchRunsOnItsOwnThreadWhichTheUnloadEnds) {
     EXPECT_EQ(call("_unload"), 1);
     EXPECT_EQ(liveThreads(), idle) << "the search's thread ended with the workers";
     manager->StopSearch(search.get());  // the module forgot it: nothing to do
+}
+
+// A host window that never comes is no error at the start (on a busy start
+// it comes late and is hooked then); the module's unload logs it, once.
+TEST(GnutellaModule, TheUnloadLogsAHostWindowThatNeverCame) {
+    registerAll();
+    const std::string missing = "GNUTELLA: <Error> no host window came: its commands are not hooked";
+    for (bool made : {false, true}) {
+        SCOPED_TRACE(made ? "the window came" : "no window came");
+        env().ui.setHostWindowMade(made);
+        std::size_t mark = moduleHost::instance().loggedLines().size();
+        ASSERT_EQ(call("_load"), 1);
+        ASSERT_EQ(call("_initialize"), 1);
+        EXPECT_EQ(call("_unload"), 1);
+        std::vector<std::string> lines = loggedSince(mark);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), missing), made ? 0 : 1);
+    }
+    env().ui.setHostWindowMade(true);
 }
 
 }  // namespace
