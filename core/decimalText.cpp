@@ -1,6 +1,9 @@
 #include "core/decimalText.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace vesk {
 
@@ -22,6 +25,40 @@ bool digitsValue(std::string_view digits, std::uint64_t most, std::uint64_t& out
     }
     out = value;
     return true;
+}
+
+// The length of the run of digits at the start of the text.
+std::size_t digitRun(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+        ++n;
+    return n;
+}
+
+// The text is a decimal fraction as readDecimalFraction takes it.
+bool isDecimalFraction(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    std::size_t whole = digitRun(text);
+    text.remove_prefix(whole);
+    std::size_t part = 0;
+    if (!text.empty() && text.front() == '.') {
+        text.remove_prefix(1);
+        part = digitRun(text);
+        text.remove_prefix(part);
+    }
+    if (whole + part == 0)
+        return false;
+    if (!text.empty() && (text.front() == 'e' || text.front() == 'E')) {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+            text.remove_prefix(1);
+        std::size_t exponent = digitRun(text);
+        if (exponent == 0)
+            return false;
+        text.remove_prefix(exponent);
+    }
+    return text.empty();
 }
 
 }  // namespace
@@ -46,6 +83,18 @@ bool readSignedDecimal(std::string_view text, std::int64_t least, std::int64_t m
     std::int64_t value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     if (value < least || value > most)
         return false;  // a zero outside a range that holds none
+    out = value;
+    return true;
+}
+
+bool readDecimalFraction(std::string_view text, double& out) {
+    if (!isDecimalFraction(text))
+        return false;
+    // strtod needs its terminator; the syntax is checked, so it reads all.
+    std::string whole(text);
+    double value = std::strtod(whole.c_str(), nullptr);
+    if (!std::isfinite(value))
+        return false;  // past the largest double
     out = value;
     return true;
 }

@@ -18,4 +18,10 @@ bool readSignedDecimal(std::string_view text, std::int64_t least, std::int64_t m
 // A port as peers, files and people write it: digits only, 1 to 65535.
 bool readPort(std::string_view digits, std::uint16_t& port);
 
+// A decimal fraction: an optional '-' or '+', digits with at most one point
+// (a digit at least on one side), then an optional exponent ('e' or 'E', a
+// sign, digits). No blanks, no "inf", "nan" or hexadecimal form, and no
+// value beyond a double's range; one too small is taken as the nearest.
+bool readDecimalFraction(std::string_view text, double& out);
+
 }  // namespace vesk

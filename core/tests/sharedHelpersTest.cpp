@@ -96,6 +96,48 @@ TEST(DecimalText, SignedIsTakenOnlyWithinItsRange) {
     }
 }
 
+TEST(DecimalText, AFractionIsTakenOnlyWhenItIsWholeAndFinite) {
+    const struct {
+        const char* text;
+        bool taken;
+        double value;
+    } cases[] = {
+        {"2.500000", true, 2.5},
+        {"-0.100000", true, -0.1},
+        {"+7", true, 7.0},
+        {"5.", true, 5.0},
+        {".5", true, 0.5},
+        {"1e3", true, 1000.0},
+        {"1.5E-2", true, 0.015},
+        {"1e-400", true, 0.0},  // below the smallest: the nearest
+        {"1e400", false, 0},
+        {"-1e400", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+        {"e5", false, 0},
+        {"1e", false, 0},
+        {"1e+", false, 0},
+        {"1.5x", false, 0},
+        {"1.2.3", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"inf", false, 0},
+        {"nan", false, 0},
+        {"0x10", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = 777;
+        EXPECT_EQ(readDecimalFraction(c.text, value), c.taken) << "'" << c.text << "'";
+        EXPECT_EQ(value, c.taken ? c.value : 777) << "'" << c.text << "'";
+    }
+    std::string largest(309, '9');  // past the largest double, in plain digits
+    double value = 777;
+    EXPECT_FALSE(readDecimalFraction(largest, value));
+    EXPECT_TRUE(readDecimalFraction("179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878171540458953514382464234321326889464182768467546703537516986049910576551282076245490090389328944075868508455133942304583236903222948165808559332123348274797826204144723168738177180919299881250404026184124858368.000000", value));
+    EXPECT_EQ(value, 1.7976931348623157e308) << "the largest double as six decimals write it";
+}
+
 TEST(DecimalText, APortIsOneTo65535) {
     const struct {
         const char* text;
