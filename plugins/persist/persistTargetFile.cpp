@@ -29,6 +29,23 @@ std::string folderOf(const std::string& path) {
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
+// Only a file known not to be there: one that cannot even be asked about
+// may hold settings.
+bool isMissingFile(const std::string& path) {
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Asked of the file system, not of the read: a read that failed must not
+// pass for an empty file, which is written over.
+bool isEmptyFile(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
+           data.nFileSizeLow == 0;
+}
+
 }  // namespace
 
 persistTargetFile::persistTargetFile(const char* path) : pending_(made<Ihash>("vesk::hash", addRefMode)) {
@@ -43,32 +60,48 @@ persistTargetFile::persistTargetFile(const char* path) : pending_(made<Ihash>("v
     readFile();
 }
 
+// Every way the file's settings cannot be taken starts from the default
+// settings, so that the window opens as on a first start. A missing, empty
+// or damaged file (kept aside first) is replaced at the next save; one that
+// exists but could not be opened or read holds settings nobody knows, and
+// is never written over.
 void persistTargetFile::readFile() {
     if (pending_)
         pending_->clear();
     if (!services().parser)
         return;
     if (!file_->open(readFlags, fs::shareDenyNone)) {
-        // Present but held by another program or forbidden: its settings
-        // are unknown, and the defaults must not be saved over them.
-        if (GetFileAttributesA(path_.c_str()) != INVALID_FILE_ATTRIBUTES)
-            neverWrite("could not be opened");
-        else
+        // Present but held by another program or forbidden.
+        if (isMissingFile(path_))
             startFromDefaults(path_ + " is missing");
+        else
+            startFromDefaultsNeverWriting(path_ + " could not be opened");
         return;
     }
     ref<Ibuffer> text(file_->read(0, 0));  // the file stays open until close()
-    if (!text)
+    if (!text) {
+        if (isEmptyFile(path_))
+            startFromDefaults(path_ + " is empty");
+        else
+            startFromDefaultsNeverWriting(path_ + " was opened but could not be read");
         return;
-    if (isWholeDocument(bufferData(text.get()), text->resize(0)) && parse(text.get()))
+    }
+    if (parse(text.get()))
         return;
     if (pending_)
         pending_->clear();
     if (keepDamagedFile())
         startFromDefaults(path_ + " could not be read; kept as " + path_ + ".bad");
+    else
+        startFromDefaultsNeverWriting(path_ + " could not be read nor moved aside");
 }
 
+// Only a whole settings document is parsed. Another program's document is
+// none, however well formed: taken as one it would give no settings and a
+// bare window.
 bool persistTargetFile::parse(Ibuffer* text) {
+    if (!isWholeDocument(bufferData(text), text->resize(0), rootName))
+        return false;
     xml::IxmlParser* parser = services().parser;
     parser->reset();
     bool parsed = parser->parse(text);
@@ -81,19 +114,26 @@ bool persistTargetFile::parse(Ibuffer* text) {
 // Without a file of its own the store starts from the default settings of
 // the resource module beside the client, as the reset tool writes them:
 // the windows come docked and the exit saves them, as on a first start.
+// One line tells what happened.
 void persistTargetFile::startFromDefaults(const std::string& what) {
     std::string module = folderOf(path_) + "plugins\\rsrc.vkm";
     std::string defaults;
     ref<Ibuffer> text;
     if (rsrc::readDefaultSettingsText(module, defaults))
         text = ref<Ibuffer>(newBuffer(defaults.data(), static_cast<unsigned>(defaults.size())));
-    if (text && isWholeDocument(bufferData(text.get()), text->resize(0)) && parse(text.get())) {
-        logLine(("PERSIST: " + what + ", starting from the default settings of " + module).c_str());
-        return;
-    }
-    if (pending_)
+    std::string from = ", starting from defaults";
+    if (text && parse(text.get())) {
+        from = ", starting from the default settings of " + module;
+    } else if (pending_) {
         pending_->clear();
-    logLine(("PERSIST: " + what + ", starting from defaults").c_str());
+    }
+    std::string unwritten = frozen_ ? "; " + path_ + " will not be written" : "";
+    logLine(("PERSIST: " + what + from + unwritten).c_str());
+}
+
+void persistTargetFile::startFromDefaultsNeverWriting(const std::string& what) {
+    frozen_ = true;
+    startFromDefaults(what);
 }
 
 // Element text -> value, filed under the parent (the group) and the name
@@ -113,15 +153,7 @@ void persistTargetFile::takeRecords() {
 bool persistTargetFile::keepDamagedFile() {
     file_->close();
     std::string aside = path_ + ".bad";
-    if (MoveFileExA(path_.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    neverWrite("could not be read nor moved aside");
-    return false;
-}
-
-void persistTargetFile::neverWrite(const char* why) {
-    frozen_ = true;
-    logLine(("PERSIST: " + path_ + " " + why + "; it will not be written").c_str());
+    return MoveFileExA(path_.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool persistTargetFile::setValue(const char* group, const char* key, value v) {

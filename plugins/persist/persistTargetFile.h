@@ -4,9 +4,9 @@
 // replaces the file with it, so neither a failed write nor a power loss
 // costs the settings already on disk. A file that cannot be
 // read as a settings document is kept beside it as <name>.bad; one that
-// could not be opened or moved aside is never overwritten. A missing or
-// damaged file gives the default settings text of plugins\rsrc.vkm beside
-// it, or an empty store when that module has none.
+// could not be opened, read or moved aside is never overwritten. Whenever
+// the file gives no settings the store starts from the default settings
+// text of plugins\rsrc.vkm beside it, or empty when that module has none.
 #pragma once
 
 #include <string>
@@ -33,9 +33,9 @@ private:
     void readFile();
     bool parse(Ibuffer* text);
     void startFromDefaults(const std::string& what);
+    void startFromDefaultsNeverWriting(const std::string& what);
     void takeRecords();
     bool keepDamagedFile();
-    void neverWrite(const char* why);
     bool buildDocument();
     bool writeReplacing(Ibuffer* document);
 

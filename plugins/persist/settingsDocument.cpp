@@ -16,6 +16,8 @@ class documentCheck {
 public:
     documentCheck(const unsigned char* bytes, size_t size) : bytes_(bytes), size_(size) {}
 
+    const std::string& rootName() const { return rootName_; }
+
     bool run() {
         for (;;) {
             skipBlanks();
@@ -55,6 +57,8 @@ private:
         }
         if (open_.empty() && rootSeen_)
             return false;  // a second root
+        if (!rootSeen_)
+            rootName_ = name;
         rootSeen_ = true;
         open_.push_back(name);
         return text();
@@ -78,6 +82,7 @@ private:
     size_t size_;
     size_t at_ = 0;
     bool rootSeen_ = false;
+    std::string rootName_;
     std::vector<std::string> open_;
 };
 
@@ -85,7 +90,7 @@ private:
 
 // A UTF-8 byte-order mark that an editor put first is no damage: the
 // parser reads past it to the root.
-bool isWholeDocument(const unsigned char* bytes, size_t size) {
+bool isWholeDocument(const unsigned char* bytes, size_t size, const char* root) {
     static const unsigned char byteOrderMark[] = {0xEF, 0xBB, 0xBF};
     if (!bytes)
         return false;
@@ -93,7 +98,8 @@ bool isWholeDocument(const unsigned char* bytes, size_t size) {
         bytes += sizeof byteOrderMark;
         size -= sizeof byteOrderMark;
     }
-    return documentCheck(bytes, size).run();
+    documentCheck check(bytes, size);
+    return check.run() && (!root || check.rootName() == root);
 }
 
 // Stricter than a readable name: the parser drops '"' and '=' from a tag

@@ -26,7 +26,8 @@
 
 namespace vesk::persist {
 
-bool isWholeDocument(const unsigned char* bytes, size_t size);
+// With a root name, the root element must have that name too.
+bool isWholeDocument(const unsigned char* bytes, size_t size, const char* root = nullptr);
 
 // Whether text can be written as an element's name and read back as the
 // same name: not empty, free of '<', '>', '/', '"', '=', blanks and line

@@ -63,6 +63,14 @@ void detachStore() {
     store()->setTarget(pathless.get());
 }
 
+std::size_t loggedCount(const std::string& part) {
+    std::size_t count = 0;
+    for (const auto& line : moduleHost::instance().loggedLines())
+        if (line.find(part) != std::string::npos)
+            ++count;
+    return count;
+}
+
 std::string textOf(const value& v) {
     Istring* s = v.asString();
     return s && s->c_str() ? s->c_str() : "<not a string>";

@@ -27,6 +27,9 @@ persist::Isettings* storeOn(const std::string& path);
 // Gives the store a target without a file, so that it holds no file open.
 void detachStore();
 
+// How many lines of the test host's log hold the part.
+std::size_t loggedCount(const std::string& part);
+
 // Text of a string-object value, "<not a string>" otherwise.
 std::string textOf(const value& v);
 

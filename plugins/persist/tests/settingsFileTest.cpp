@@ -26,12 +26,7 @@ using vesk::testing::writeFile;
 
 const std::string& nineLines = vesk::testing::sampleSettingsText;
 
-bool loggedContaining(const std::string& part) {
-    for (const auto& line : moduleHost::instance().loggedLines())
-        if (line.find(part) != std::string::npos)
-            return true;
-    return false;
-}
+bool loggedContaining(const std::string& part) { return loggedCount(part) > 0; }
 
 // Each test gets a folder; the store lets go of its file before the folder
 // is removed.
@@ -179,27 +174,62 @@ TEST_F(SettingsFile, AByteOrderMarkIsNoDamage) {
     EXPECT_FALSE(fileExists(path + ".bad"));
 }
 
-// Without settings of its own the store starts from the default text of the
-// resource module beside the file, as a first start after the reset tool
-// does; a file that reads is taken as it is.
-TEST_F(SettingsFile, AMissingOrDamagedFileStartsFromTheModulesDefaultText) {
+// Holds a file against any other opening while it lives, as another
+// program can.
+class heldFile {
+public:
+    heldFile(const std::string& path, bool hold) {
+        if (hold)
+            handle_ = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    ~heldFile() { release(); }
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release() {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Whenever the file gives no settings (missing, empty, damaged, held by
+// another program) the store starts from the default text of the resource
+// module beside it, as a first start after the reset tool does, and says
+// so in one line. Only a file whose settings are known to be gone is
+// replaced by the next save; a file that reads is taken as it is.
+TEST_F(SettingsFile, EveryFileThatGivesNoSettingsStartsFromTheModulesDefaultText) {
     std::string noise(4096, '\0');
     unsigned seed = 12345;
     for (char& c : noise)
         c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
     const std::string ownText = "<vesk_settings>\r\n\t<UI>\r\n\t\t<SaveOnExit>(long)0</SaveOnExit>\r\n\t</UI>\r\n"
                                 "</vesk_settings>\r\n";
+    enum class atSave { replaced, keptAsBad, neverWritten };
     struct {
         const char* name;
         std::optional<std::string> before;
+        bool held;
         const char* logged;  // what the line says happened; null: no line
+        atSave saved;
     } cases[] = {
-        {"missing", std::nullopt, " is missing"},
-        {"random bytes", noise, " could not be read; kept as "},
-        {"cut short", nineLines.substr(0, nineLines.size() / 2), " could not be read; kept as "},
-        {"a file that reads", ownText, nullptr},
+        {"missing", std::nullopt, false, " is missing", atSave::replaced},
+        {"empty", "", false, " is empty", atSave::replaced},
+        {"random bytes", noise, false, " could not be read; kept as ", atSave::keptAsBad},
+        {"cut short", nineLines.substr(0, nineLines.size() / 2), false, " could not be read; kept as ",
+         atSave::keptAsBad},
+        {"another program's XML", "<configuration>\r\n\t<item>b</item>\r\n</configuration>\r\n", false,
+         " could not be read; kept as ", atSave::keptAsBad},
+        {"held by another program", nineLines, true, " could not be opened", atSave::neverWritten},
+        // The run-time's text mode ends the read at a Ctrl-Z: the file is there and
+        // not empty, but its read gives nothing.
+        {"read gives nothing", "\x1A" + nineLines, false, " was opened but could not be read",
+         atSave::neverWritten},
+        {"a file that reads", ownText, false, nullptr, atSave::replaced},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         tempDir client;
         std::string module = client.file("plugins\\rsrc.vkm");
         ASSERT_TRUE(CreateDirectoryA(client.file("plugins").c_str(), nullptr));
@@ -208,32 +238,45 @@ TEST_F(SettingsFile, AMissingOrDamagedFileStartsFromTheModulesDefaultText) {
         if (c.before) {
             ASSERT_TRUE(writeFile(path, *c.before));
         }
+        heldFile holder(path, c.held);
+        ASSERT_EQ(holder.held(), c.held);
         persist::Isettings* s = storeOn(path);
+        holder.release();  // the refusal below is the store's own, not the hold's
         long saveOnExit = s->getValue("SaveOnExit", value(7L), ownerNamed("UI")).asLong();
         long dockArea = s->getValue("HostWnd.DockArea", value(7L), ownerNamed("UI")).asLong();
         if (!c.logged) {
-            EXPECT_EQ(saveOnExit, 0) << c.name;
-            EXPECT_EQ(dockArea, 7) << c.name << ": nothing of the defaults is mixed in";
-            EXPECT_EQ(readFile(path), *c.before) << c.name;
-            EXPECT_FALSE(fileExists(path + ".bad")) << c.name;
+            EXPECT_EQ(saveOnExit, 0);
+            EXPECT_EQ(dockArea, 7) << "nothing of the defaults is mixed in";
+            EXPECT_EQ(readFile(path), *c.before);
+            EXPECT_FALSE(fileExists(path + ".bad"));
+            EXPECT_EQ(loggedCount(path), 0u);
             detachStore();
             continue;
         }
-        EXPECT_EQ(saveOnExit, 1) << c.name;
-        EXPECT_EQ(dockArea, 3) << c.name;
-        EXPECT_EQ(s->getValue("Gnutella_ListenPort", value(1L), ownerNamed("zUdoradur")).asUshort(), 6346) << c.name;
-        EXPECT_TRUE(loggedContaining(path + c.logged)) << c.name;
-        EXPECT_TRUE(loggedContaining(", starting from the default settings of " + module)) << c.name;
-        EXPECT_FALSE(fileExists(path)) << c.name << ": nothing written before a save";
-        if (c.before) {
-            EXPECT_EQ(readFile(path + ".bad"), *c.before) << c.name;
+        EXPECT_EQ(saveOnExit, 1);
+        EXPECT_EQ(dockArea, 3);
+        EXPECT_EQ(s->getValue("Gnutella_ListenPort", value(1L), ownerNamed("zUdoradur")).asUshort(), 6346);
+        EXPECT_EQ(loggedCount(path), 1u) << "one line tells what happened";
+        EXPECT_EQ(loggedCount(std::string("PERSIST: ") + path + c.logged), 1u);
+        EXPECT_EQ(loggedCount(", starting from the default settings of " + module), 1u);
+        if (c.saved == atSave::keptAsBad) {
+            EXPECT_EQ(readFile(path + ".bad"), *c.before);
+            EXPECT_FALSE(fileExists(path));
+        } else {
+            EXPECT_FALSE(fileExists(path + ".bad"));
+            EXPECT_EQ(fileExists(path), c.before.has_value()) << "nothing written before a save";
         }
-        ASSERT_TRUE(s->save()) << c.name;
+        if (c.saved == atSave::neverWritten) {
+            EXPECT_FALSE(s->save());
+            EXPECT_EQ(readFile(path), *c.before) << "settings nobody could read are never written over";
+            detachStore();
+            continue;
+        }
+        ASSERT_TRUE(s->save());
         std::string saved = readFile(path);
-        EXPECT_NE(saved.find("<HostWnd.DockArea>(long)3</HostWnd.DockArea>"), std::string::npos) << c.name;
+        EXPECT_NE(saved.find("<HostWnd.DockArea>(long)3</HostWnd.DockArea>"), std::string::npos);
         const std::string end = "</vesk_settings>\r\n";
-        EXPECT_TRUE(saved.size() > end.size() && saved.compare(saved.size() - end.size(), end.size(), end) == 0)
-            << c.name;
+        EXPECT_TRUE(saved.size() > end.size() && saved.compare(saved.size() - end.size(), end.size(), end) == 0);
         detachStore();
     }
 }
