@@ -40,7 +40,8 @@ fs::Ifile* installSettings::load(fs::Ifile* file) {
 }
 
 // Groups play no part: every element whose text holds a '(' is one value,
-// under the element's name; an unknown tag is kept as an empty value.
+// under the element's name; an unknown tag is kept as an empty value, a
+// number that does not fit its type is left out.
 void installSettings::takeRecords() {
     xml::IxmlParser* parser = services().parser;
     for (xml::IxmlElement* e = parser->firstElement(); e; e = parser->nextElement()) {
@@ -48,8 +49,13 @@ void installSettings::takeRecords() {
         size_t tag = text.find('(');
         if (tag == std::string::npos)
             continue;
-        value v = valueFromText(text, tag);
+        bool refused = false;
+        value v = valueFromText(text, tag, &refused);
         ref<Igeneric> hold(v.anyObject());
+        if (refused) {
+            logLine(refusedNumberLine("install.egg", e->getName() ? e->getName() : "", text).c_str());
+            continue;
+        }
         ref<Istring> name = newText(e->getName());
         if (name)
             values_->set(value(name.get()), v);

@@ -141,10 +141,16 @@ void persistTargetFile::startFromDefaultsNeverWriting(const std::string& what) {
 void persistTargetFile::takeRecords() {
     xml::IxmlParser* parser = services().parser;
     for (xml::IxmlElement* e = parser->firstElement(); e; e = parser->nextElement()) {
-        value v = valueFromText(percentDecode(e->getText()));
+        std::string text = percentDecode(e->getText());
+        bool refused = false;
+        value v = valueFromText(text, 0, &refused);
         ref<Igeneric> hold(v.anyObject());  // a new string lives only if stored
-        if (e->getParentName())
-            setValue(e->getParentName(), e->getName(), v);
+        const char* group = e->getParentName();
+        const char* key = e->getName();
+        if (refused && group && key)
+            logLine(refusedNumberLine(path_, std::string(group) + "." + key, text).c_str());
+        if (group)
+            setValue(group, key, v);
     }
 }
 

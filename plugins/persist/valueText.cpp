@@ -1,12 +1,15 @@
 #include "plugins/persist/valueText.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <vector>
 
+#include "core/decimalText.h"
 #include "core/string.h"
 #include "vesk/data.h"
 
@@ -58,18 +61,43 @@ int hexDigit(char c) {
     return -1;
 }
 
-// atoi-like: leading blanks, a sign, digits; accumulated modulo 2^64 so
-// that every value written, signed or unsigned, reads back equal.
-std::uint64_t integerOf(const char* p) {
+// The number's text after the tag: blanks before it are skipped, as the
+// format has always allowed; nothing may follow it.
+std::string_view numberText(const char* p) {
     while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
         ++p;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    std::uint64_t n = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        n = n * 10 + static_cast<std::uint64_t>(*p - '0');
-    return negative ? ~n + 1 : n;
+    return std::string_view(p);
+}
+
+// A number of the tag's type, or an empty value when the text is none or
+// does not fit: a sign is no part of an unsigned type, except that
+// unsigned longs are written as the signed text of their 32 bits.
+value numberValue(std::uint32_t code, std::string_view text) {
+    std::int64_t n = 0;
+    std::uint64_t u = 0;
+    double d = 0;
+    switch (code) {
+    case vt::shortV:
+        return readSignedDecimal(text, INT16_MIN, INT16_MAX, n) ? value(static_cast<short>(n)) : value();
+    case vt::ushortV:
+        return readUnsignedDecimal(text, UINT16_MAX, u) ? value(static_cast<unsigned short>(u)) : value();
+    case vt::longV:
+        return readSignedDecimal(text, INT32_MIN, INT32_MAX, n) ? value(static_cast<long>(n)) : value();
+    case vt::ulongV:
+        return readSignedDecimal(text, INT32_MIN, UINT32_MAX, n)
+                   ? value(static_cast<unsigned long>(static_cast<std::uint32_t>(n)))
+                   : value();
+    case vt::longlongV:
+        return readSignedDecimal(text, INT64_MIN, INT64_MAX, n) ? value(static_cast<long long>(n)) : value();
+    case vt::ulonglongV:
+        return readUnsignedDecimal(text, UINT64_MAX, u) ? value(static_cast<unsigned long long>(u)) : value();
+    case vt::floatV:
+        return readDecimalFraction(text, d) && std::fabs(d) <= FLT_MAX ? value(static_cast<float>(d)) : value();
+    case vt::doubleV:
+        return readDecimalFraction(text, d) ? value(d) : value();
+    default:
+        return value();
+    }
 }
 
 value stringValue(const char* text) {
@@ -142,7 +170,9 @@ std::string percentDecode(const char* text) {
     return out;
 }
 
-value valueFromText(const std::string& decoded, size_t tagAt) {
+value valueFromText(const std::string& decoded, size_t tagAt, bool* refused) {
+    if (refused)
+        *refused = false;
     if (tagAt >= decoded.size())
         return value();
     const char* at = decoded.c_str() + tagAt;
@@ -151,25 +181,25 @@ value valueFromText(const std::string& decoded, size_t tagAt) {
         if (std::strncmp(at, t.tag, tagLength) != 0)
             continue;
         const char* rest = at + tagLength;  // after the tag's ')'
-        std::uint64_t n = 0;
         switch (t.code) {
         case vt::charV: return value(static_cast<char>(*rest));
         case vt::ucharV: return value(static_cast<unsigned char>(*rest));
         case vt::stringObject: return stringValue(rest);
-        case vt::floatV: return value(static_cast<float>(std::atof(rest)));
-        case vt::doubleV: return value(std::atof(rest));
-        default: n = integerOf(rest); break;
+        default: break;
         }
-        switch (t.code) {
-        case vt::shortV: return value(static_cast<short>(n));
-        case vt::ushortV: return value(static_cast<unsigned short>(n));
-        case vt::longV: return value(static_cast<long>(static_cast<std::int32_t>(n)));
-        case vt::ulongV: return value(static_cast<unsigned long>(static_cast<std::uint32_t>(n)));
-        case vt::longlongV: return value(static_cast<long long>(n));
-        default: return value(static_cast<unsigned long long>(n));
-        }
+        value number = numberValue(t.code, numberText(rest));
+        if (refused)
+            *refused = number.code == vt::empty;
+        return number;
     }
     return value();
+}
+
+std::string refusedNumberLine(const std::string& file, const std::string& name, const std::string& decoded) {
+    const size_t shown = 64;
+    auto cut = [&](const std::string& text) { return text.size() > shown ? text.substr(0, shown) + "..." : text; };
+    return "PERSIST: " + file + " " + cut(percentEncode(name)) + " holds " + cut(percentEncode(decoded)) +
+           ", no number of its type: read as absent";
 }
 
 }  // namespace vesk::persist

@@ -21,8 +21,16 @@ std::string percentEncode(const std::string& text);
 std::string percentDecode(const char* text);
 
 // The value of a decoded text whose tag starts at tagAt ("(long)5" gives
-// long 5); an empty value (code 0) when no tag is recognised there. A
-// string comes back as a new string object (count 0) the caller must take.
-value valueFromText(const std::string& decoded, size_t tagAt = 0);
+// long 5); an empty value (code 0) when no tag is recognised there, and
+// when the text after a number's tag is no number of that type (out of
+// range, a sign on an unsigned type, no digits, anything after them), which
+// sets refused. A string comes back as a new string object (count 0) the
+// caller must take.
+value valueFromText(const std::string& decoded, size_t tagAt = 0, bool* refused = nullptr);
+
+// The log line for a number of the file refused under the name: the name
+// and the text as the file holds them (encoded, so that no line end gets
+// into the log), each cut to a few dozen bytes.
+std::string refusedNumberLine(const std::string& file, const std::string& name, const std::string& decoded);
 
 }  // namespace vesk::persist

@@ -20,7 +20,8 @@ TEST(InstallSettings, ValuesAreReadByElementNameAndTheFileIsConsumed) {
     std::string path = dir.file("install.egg");
     ASSERT_TRUE(writeFile(path,
                           "<install>\r\n\t<Lang>x(long)7</Lang>\r\n\t<Folder>(string)C:\\Program%20Files</Folder>\r\n"
-                          "\t<Odd>(weird)1</Odd>\r\n\t<Plain>no tag here</Plain>\r\n</install>\r\n"));
+                          "\t<Odd>(weird)1</Odd>\r\n\t<Plain>no tag here</Plain>\r\n"
+                          "\t<Wide>(ushort)70000</Wide>\r\n</install>\r\n"));
     persist::IinstallSettings* install = installValues();
     auto file = fileAt(path);
     EXPECT_EQ(install->load(file.get()), file.get());
@@ -33,6 +34,9 @@ TEST(InstallSettings, ValuesAreReadByElementNameAndTheFileIsConsumed) {
     value plain = install->getValue("Plain");
     EXPECT_EQ(plain.code, vt::longV) << "no '(': not stored, so absent";
     EXPECT_EQ(plain.asLong(), 0);
+    value wide = install->getValue("Wide");
+    EXPECT_EQ(wide.code, vt::longV) << "a number that does not fit: not stored, so absent";
+    EXPECT_EQ(loggedCount("PERSIST: install.egg Wide holds (ushort)70000, no number of its type: read as absent"), 1u);
 
     value nullKey = install->getValue(nullptr);
     EXPECT_EQ(nullKey.code, vt::ulongV);

@@ -106,6 +106,37 @@ TEST_F(SettingsFile, ReadValuesBelongToTheOwnerNamedByTheirGroup) {
     EXPECT_EQ(s->getValue("Gnutella_ListenPort", value(1L), ownerNamed("someone else")).asLong(), 1);
 }
 
+// A number that does not fit its type is read as absent, so the reader's
+// default applies and the next save writes that, never the number cut.
+TEST_F(SettingsFile, ANumberThatDoesNotFitItsTypeIsReadAsAbsent) {
+    std::string path = dir.file("vesk.egg");
+    ASSERT_TRUE(writeFile(path,
+                          "<vesk_settings>\r\n\t<zUdoradur>\r\n"
+                          "\t\t<Gnutella_ListenPort>(ushort)99999</Gnutella_ListenPort>\r\n"
+                          "\t\t<Gnutella_ReportedPort>(ushort)6347</Gnutella_ReportedPort>\r\n"
+                          "\t\t<Count>(ulonglong)-5</Count>\r\n"
+                          "\t</zUdoradur>\r\n</vesk_settings>\r\n"));
+    persist::Isettings* s = storeOn(path);
+    IentityToken* owner = ownerNamed("zUdoradur");
+    value port = s->getValue("Gnutella_ListenPort", value(static_cast<unsigned short>(6346)), owner);
+    EXPECT_EQ(port.code, vt::ushortV);
+    EXPECT_EQ(port.asUshort(), 6346);
+    EXPECT_EQ(s->getValue("Gnutella_ReportedPort", value(static_cast<unsigned short>(1)), owner).asUshort(), 6347);
+    EXPECT_EQ(s->getValue("Count", value(9ULL), owner).asUlongLong(), 9u);
+    EXPECT_EQ(loggedCount("PERSIST: " + path +
+                          " zUdoradur.Gnutella_ListenPort holds (ushort)99999, no number of its type: read as absent"),
+              1u);
+    EXPECT_EQ(loggedCount("PERSIST: " + path + " zUdoradur.Count holds (ulonglong)-5, no number of its type: read as absent"),
+              1u);
+    EXPECT_EQ(loggedCount("zUdoradur.Gnutella_ReportedPort"), 0u) << "what fits is not told";
+    EXPECT_FALSE(fileExists(path + ".bad")) << "a value that does not fit is no damage to the file";
+
+    ASSERT_TRUE(s->save());
+    std::string saved = readFile(path);
+    EXPECT_NE(saved.find("<Gnutella_ListenPort>(ushort)6346</Gnutella_ListenPort>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Gnutella_ReportedPort>(ushort)6347</Gnutella_ReportedPort>"), std::string::npos);
+}
+
 TEST_F(SettingsFile, AStoreWithoutValuesLeavesTheFileAlone) {
     std::string path = dir.file("vesk.egg");
     const std::string untagged = "<vesk_settings><UI><X>abc</X></UI></vesk_settings>";

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include "plugins/persist/valueText.h"
@@ -95,11 +96,114 @@ TEST(ValueText, ReadingGivesTheTypedValues) {
     EXPECT_EQ(d.payload.d, 2.5);
     EXPECT_EQ(readBack("(ulong)-1").asUlong(), 4294967295UL);
     EXPECT_EQ(readBack("(ulong)4294967295").asUlong(), 4294967295UL);
-    EXPECT_EQ(readBack("(long)%20%20-42xyz").asLong(), -42) << "leading blanks, a sign, then digits";
+    EXPECT_EQ(readBack("(long)%20%20-42").asLong(), -42) << "leading blanks, a sign, then digits";
     EXPECT_EQ(readBack("(char)").code, vt::charV);
     EXPECT_EQ(readBack("(char)").asChar(), 0);
-    EXPECT_EQ(readBack("(ushort)70000").asUshort(), static_cast<unsigned short>(70000));
     EXPECT_EQ(readBack("(float)0.100000").asFloat(), 0.1f);
+}
+
+// Every numeric type, at and past the edges of its range: what fits reads
+// as its value, anything else is refused (read as no value), never cut.
+TEST(ValueText, NumbersAreTakenOnlyWhenTheyFitTheirType) {
+    const struct {
+        const char* text;
+        bool taken;
+        std::uint64_t raw;  // the payload taken
+    } cases[] = {
+        {"(short)-32768", true, static_cast<std::uint16_t>(-32768)},
+        {"(short)32767", true, 32767},
+        {"(short)32768", false, 0},
+        {"(short)-32769", false, 0},
+        {"(ushort)0", true, 0},
+        {"(ushort)65535", true, 65535},
+        {"(ushort)99999", false, 0},
+        {"(ushort)65536", false, 0},
+        {"(ushort)-1", false, 0},
+        {"(ushort)+1", false, 0},
+        {"(long)-2147483648", true, 0x80000000u},
+        {"(long)2147483647", true, 0x7FFFFFFFu},
+        {"(long)2147483648", false, 0},
+        {"(long)-2147483649", false, 0},
+        {"(ulong)4294967295", true, 0xFFFFFFFFu},
+        {"(ulong)-1", true, 0xFFFFFFFFu},  // as the writer writes 4294967295
+        {"(ulong)-2147483648", true, 0x80000000u},
+        {"(ulong)-5", true, 0xFFFFFFFBu},
+        {"(ulong)4294967296", false, 0},
+        {"(ulong)-2147483649", false, 0},
+        {"(longlong)-9223372036854775808", true, 0x8000000000000000u},
+        {"(longlong)9223372036854775807", true, 0x7FFFFFFFFFFFFFFFu},
+        {"(longlong)9223372036854775808", false, 0},
+        {"(ulonglong)18446744073709551615", true, UINT64_MAX},
+        {"(ulonglong)18446744073709551616", false, 0},
+        {"(ulonglong)-1", false, 0},
+        {"(long)%20%207", true, 7},
+        {"(long)", false, 0},
+        {"(long)%20", false, 0},
+        {"(long)abc", false, 0},
+        {"(long)-42xyz", false, 0},
+        {"(long)5%20", false, 0},
+        {"(long)5.0", false, 0},
+        {"(long)0x10", false, 0},
+        {"(short)", false, 0},
+        {"(ulonglong)", false, 0},
+    };
+    for (const auto& c : cases) {
+        bool refused = !c.taken;
+        value v = valueFromText(percentDecode(c.text), 0, &refused);
+        EXPECT_EQ(refused, !c.taken) << c.text;
+        EXPECT_EQ(v.code == vt::empty, !c.taken) << c.text;
+        if (c.taken) {
+            std::uint64_t mask = v.code == vt::shortV || v.code == vt::ushortV ? 0xFFFFu
+                                 : v.code == vt::longV || v.code == vt::ulongV ? 0xFFFFFFFFu
+                                                                               : UINT64_MAX;
+            EXPECT_EQ(v.payload.raw & mask, c.raw) << c.text;
+        }
+    }
+}
+
+TEST(ValueText, FractionsAreTakenOnlyWhenTheyFitTheirType) {
+    const struct {
+        const char* text;
+        bool taken;
+        double value;
+    } cases[] = {
+        {"(double)2.500000", true, 2.5},
+        {"(double)-1e300", true, -1e300},
+        {"(double)%20-0.5", true, -0.5},
+        {"(double)1e400", false, 0},
+        {"(double)", false, 0},
+        {"(double)x", false, 0},
+        {"(double)1.5kg", false, 0},
+        {"(double)inf", false, 0},
+        {"(float)1.000000", true, 1.0},
+        {"(float)-0.5", true, -0.5},
+        {"(float)1e39", false, 0},  // past the largest float
+        {"(float)-1e39", false, 0},
+        {"(float)nan", false, 0},
+        {"(float)1.0.0", false, 0},
+    };
+    for (const auto& c : cases) {
+        bool refused = !c.taken;
+        value v = valueFromText(percentDecode(c.text), 0, &refused);
+        EXPECT_EQ(refused, !c.taken) << c.text;
+        if (!c.taken) {
+            EXPECT_EQ(v.code, vt::empty) << c.text;
+        } else if (v.code == vt::floatV) {
+            EXPECT_EQ(v.payload.f, static_cast<float>(c.value)) << c.text;
+        } else {
+            EXPECT_EQ(v.code, vt::doubleV) << c.text;
+            EXPECT_EQ(v.payload.d, c.value) << c.text;
+        }
+    }
+}
+
+TEST(ValueText, OnlyANumberThatDoesNotFitIsRefused) {
+    for (const char* text : {"(long)7", "(char)", "(uchar)x", "(string)99999", "abc", "(bogus)1", ""}) {
+        bool refused = true;
+        value v = valueFromText(percentDecode(text), 0, &refused);
+        ref<Igeneric> held(v.anyObject());
+        EXPECT_FALSE(refused) << text;
+    }
 }
 
 TEST(ValueText, TextsWithoutAKnownTagGiveNothing) {
