@@ -12,7 +12,9 @@
 #include "core/string.h"
 #include "runtime/buildText.h"
 #include "runtime/cartridgeSourceDirectory.h"
+#include "runtime/clientHandOver.h"
 #include "runtime/console.h"
+#include "runtime/folderClaim.h"
 #include "runtime/logTarget.h"
 #include "runtime/runtimeObject.h"
 #include "vesk/fs.h"
@@ -192,6 +194,11 @@ void shutDown(hostState& host) {
 }  // namespace
 
 int runHost(HINSTANCE instance, const char* commandLine, int showCommand) {
+    // Before anything is written: a second client in this folder could only
+    // spoil the files of the one already there.
+    folderClaim claim(hostFolder());
+    if (!claim.held() && handOverToHolder(claim))
+        return 0;
     hostState host;
     host.buildText = readBuildText("plugins\\rsrc.vkm");
     if (!createCoreObjects(host, commandLine, instance, showCommand))

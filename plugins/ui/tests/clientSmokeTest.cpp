@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "plugins/ui/tests/probeReport.h"
+#include "runtime/clientHandOver.h"
 #include "runtime/tests/hostRun.h"
 #include "testing/processRun.h"
 #include "testing/registry.h"
@@ -60,6 +62,33 @@ void PrepareFirstStart(hostRun& run, const std::string& script) {
     ASSERT_EQ(vesk::testing::runProgram("\"" + run.folder() + "\\Tessavar.exe\"", 60000, run.folder()), 0ul);
     ASSERT_TRUE(vesk::testing::fileExists(run.folder() + "\\vesk.egg"));
     ASSERT_TRUE(vesk::testing::writeFile(run.folder() + "\\uiprobe.script", script));
+}
+
+// The settings file with the text of one key replaced; false when the key
+// is not there or the file could not be written.
+bool SetSavedValue(const std::string& settingsFile, const std::string& key, const std::string& typed) {
+    std::string text = vesk::testing::readFile(settingsFile);
+    std::string open = "<" + key + ">", close = "</" + key + ">";
+    std::string::size_type at = text.find(open), end = text.find(close);
+    if (at == std::string::npos || end == std::string::npos || end < at)
+        return false;
+    text.replace(at + open.size(), end - at - open.size(), typed);
+    return vesk::testing::writeFile(settingsFile, text);
+}
+
+bool SendToFrame(HWND frame, UINT message, WPARAM wParam) {
+    DWORD_PTR answer = 0;
+    return ::SendMessageTimeoutA(frame, message, wParam, 0, SMTO_ABORTIFHUNG, 10000, &answer) != 0;
+}
+
+// The condition once it holds, checked every 50 ms up to limitMs.
+bool WaitUntil(const std::function<bool()>& condition, DWORD limitMs) {
+    for (DWORD waited = 0; waited < limitMs; waited += 50) {
+        if (condition())
+            return true;
+        ::Sleep(50);
+    }
+    return condition();
 }
 
 // The probe's report once it is done, while the client runs on.
@@ -259,6 +288,82 @@ TEST(ClientAsStaged, UnreadableOrMissingSettingsOpenDockedAsAFirstStartAndExitSa
     }
 }
 
+// The files of a folder by name, with their bytes.
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    WIN32_FIND_DATAA found = {};
+    HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return files;
+    do
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files[found.cFileName] = vesk::testing::readFile(folder + "\\" + found.cFileName);
+    while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return files;
+}
+
+int FrameWindowCount() {
+    int count = 0;
+    for (HWND frame = ::FindWindowExA(nullptr, nullptr, frameClass, nullptr); frame;
+         frame = ::FindWindowExA(nullptr, frame, frameClass, nullptr))
+        ++count;
+    return count;
+}
+
+// A second start in the folder of a running client hands over to it: the
+// running client's window comes back from the tray and the second start
+// ends by itself with 0 before it writes anything. A client of another
+// folder starts as ever.
+TEST(ClientAsStaged, ASecondStartInTheSameFolderBringsTheRunningClientForwardAndEnds) {
+    vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
+    ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
+    hostRun first;
+    PrepareFirstStart(first, "report\n");
+    std::string settingsFile = first.folder() + "\\vesk.egg";
+    ASSERT_TRUE(SetSavedValue(settingsFile, "MinimizeToTray", "(long)1"));
+    ASSERT_TRUE(first.start());
+    ASSERT_TRUE(WaitForReport(first, 90000)) << "the probe did not report\n" << first.log();
+    HWND frame = vesk::clientFrameOf(::GetProcessId(first.process()));
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(SendToFrame(frame, WM_SYSCOMMAND, SC_MINIMIZE));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(frame); }, 30000)) << "not hidden to the tray";
+
+    const std::map<std::string, std::string> before = FolderFiles(first.folder());
+    const std::string logBefore = first.log();
+    ASSERT_TRUE(before.count("vesk.log") && before.count("vesk.egg"));
+    unsigned long exitCode =
+        vesk::testing::runProgram("\"" + first.folder() + "\\runtime.exe\"", 60000, first.folder());
+    EXPECT_EQ(exitCode, 0ul) << "the second start did not end by itself with 0 (notEnded: " << vesk::testing::notEnded
+                             << ")";
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(frame) && !::IsIconic(frame); }, 30000))
+        << "the running client did not come back from the tray";
+    EXPECT_TRUE(first.running());
+    EXPECT_EQ(FrameWindowCount(), 1) << "a second main window";
+    std::map<std::string, std::string> after = FolderFiles(first.folder());
+    std::string logAfter = after["vesk.log"];
+    EXPECT_EQ(logAfter.compare(0, logBefore.size(), logBefore), 0) << "the log was written over";
+    std::string::size_type banner = logAfter.find("is up and running");
+    EXPECT_EQ(logAfter.find("is up and running", banner + 1), std::string::npos) << "a second start logged";
+    after.erase("vesk.log");
+    std::map<std::string, std::string> unchanged = before;
+    unchanged.erase("vesk.log");
+    EXPECT_EQ(after, unchanged) << "the second start changed the folder's files";
+
+    // Another folder is another client's.
+    hostRun other;
+    PrepareFirstStart(other, "report\n");
+    ASSERT_TRUE(other.start());
+    EXPECT_TRUE(WaitForReport(other, 90000)) << "a client of another folder did not start\n" << other.log();
+    HWND otherFrame = vesk::clientFrameOf(::GetProcessId(other.process()));
+    ASSERT_TRUE(otherFrame);
+    EXPECT_NE(otherFrame, frame);
+    ExitWithWholeSettings(other, otherFrame);
+
+    std::string saved = ExitWithWholeSettings(first, frame);
+    EXPECT_NE(saved.find("<MinimizeToTray>(long)1</MinimizeToTray>"), std::string::npos) << saved;
+}
+
 // ---- repainting what a layout change moves
 
 const char dockAreaClass[] = "Pelloran:Dravik32:DockArea:1";
@@ -316,19 +421,8 @@ void ExpectAreasApart(HWND frame, const std::string& when) {
 
 // The reset tool's settings with the frame's saved size replaced.
 void SaveFrameSize(const std::string& settingsFile, int width, int height) {
-    std::string text = vesk::testing::readFile(settingsFile);
-    for (const auto& [key, value] : {std::pair{"FrameWnd.Right", width}, std::pair{"FrameWnd.Bottom", height}}) {
-        std::string open = std::string("<") + key + ">(long)", close = std::string("</") + key + ">";
-        std::string::size_type at = text.find(open), end = text.find(close);
-        ASSERT_TRUE(at != std::string::npos && end != std::string::npos) << key;
-        text.replace(at + open.size(), end - at - open.size(), std::to_string(value));
-    }
-    ASSERT_TRUE(vesk::testing::writeFile(settingsFile, text));
-}
-
-bool SendToFrame(HWND frame, UINT message, WPARAM wParam) {
-    DWORD_PTR answer = 0;
-    return ::SendMessageTimeoutA(frame, message, wParam, 0, SMTO_ABORTIFHUNG, 10000, &answer) != 0;
+    ASSERT_TRUE(SetSavedValue(settingsFile, "FrameWnd.Right", "(long)" + std::to_string(width)));
+    ASSERT_TRUE(SetSavedValue(settingsFile, "FrameWnd.Bottom", "(long)" + std::to_string(height)));
 }
 
 void Resize(HWND frame, int width, int height) {

@@ -1,0 +1,57 @@
+#include "runtime/clientHandOver.h"
+
+namespace vesk {
+
+namespace {
+
+// A client that is still starting shows its frame within this; one that
+// never does (no user interface) is left alone after it.
+constexpr ULONGLONG frameBoundMs = 30000;
+constexpr DWORD restoreBoundMs = 5000;
+
+}  // namespace
+
+HWND clientFrameOf(DWORD processId) {
+    if (processId == 0)
+        return nullptr;
+    for (HWND frame = FindWindowExA(nullptr, nullptr, clientFrameClass, nullptr); frame;
+         frame = FindWindowExA(nullptr, frame, clientFrameClass, nullptr)) {
+        DWORD owner = 0;
+        if (GetWindowThreadProcessId(frame, &owner) && owner == processId)
+            return frame;
+    }
+    return nullptr;
+}
+
+// The restore is asked without waiting on the client's thread, which may
+// be busy or hung; its end is waited for, within a bound.
+void bringClientForward(HWND frame) {
+    if (IsIconic(frame) && ShowWindowAsync(frame, SW_RESTORE)) {
+        for (DWORD waited = 0; IsIconic(frame) && waited < restoreBoundMs; waited += 20)
+            Sleep(20);
+    }
+    DWORD owner = 0;
+    if (GetWindowThreadProcessId(frame, &owner))
+        AllowSetForegroundWindow(owner);
+    SetForegroundWindow(frame);
+    BringWindowToTop(frame);
+    FlashWindow(frame, TRUE);
+}
+
+bool handOverToHolder(folderClaim& claim) {
+    ULONGLONG end = GetTickCount64() + frameBoundMs;
+    for (;;) {
+        if (HWND frame = clientFrameOf(claim.holder())) {
+            bringClientForward(frame);
+            return true;
+        }
+        if (GetTickCount64() >= end)
+            return true;
+        // Meanwhile the holder may end (an Exit still saving): then this
+        // start is the folder's client.
+        if (claim.waitToHold(100))
+            return false;
+    }
+}
+
+}  // namespace vesk
