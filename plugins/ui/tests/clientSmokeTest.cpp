@@ -5,6 +5,7 @@
 // build folder, in tests\screenshots\ (client-first-start.png and one
 // repaint-*.png per layout change).
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -233,7 +234,8 @@ int DockedAndShown(const probeReport& report) {
                                           [](const dockLine& line) { return line.side > 0 && line.visible == 1; }));
 }
 
-// Settings that cannot be read, or none at all (runtime.exe started from a
+// Settings that cannot be read, an empty file (left by a crash or a full
+// disk), or none at all (runtime.exe started from a
 // shortcut, without the reset tool), open the window of a first start and
 // the exit writes whole settings: looked at as the screen shows it, without
 // a forced redraw first.
@@ -243,12 +245,13 @@ TEST(ClientAsStaged, UnreadableOrMissingSettingsOpenDockedAsAFirstStartAndExitSa
     unsigned seed = 2026;
     for (char& c : noise)
         c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
-    enum class settingsGiven { byTheResetTool, randomBytes, none };
+    enum class settingsGiven { byTheResetTool, randomBytes, empty, none };
     struct {
         const char* name;
         settingsGiven given;
     } cases[] = {{"reset-tool", settingsGiven::byTheResetTool},
                  {"unreadable", settingsGiven::randomBytes},
+                 {"empty", settingsGiven::empty},
                  {"missing", settingsGiven::none}};
     int firstStartDocked = -1;
     for (const auto& c : cases) {
@@ -262,6 +265,9 @@ TEST(ClientAsStaged, UnreadableOrMissingSettingsOpenDockedAsAFirstStartAndExitSa
         }
         if (c.given == settingsGiven::randomBytes) {
             ASSERT_TRUE(vesk::testing::writeFile(settingsFile, noise));
+        }
+        if (c.given == settingsGiven::empty) {
+            ASSERT_TRUE(vesk::testing::writeFile(settingsFile, ""));
         }
         ASSERT_TRUE(run.start());
         ASSERT_TRUE(WaitForReport(run, 90000)) << "the probe did not report\n" << run.log();
@@ -286,6 +292,60 @@ TEST(ClientAsStaged, UnreadableOrMissingSettingsOpenDockedAsAFirstStartAndExitSa
             EXPECT_EQ(vesk::testing::readFile(settingsFile + ".bad"), noise) << "the unreadable file was not kept";
         }
     }
+}
+
+// True when something on this machine accepts a connection on the port of
+// 127.0.0.1.
+bool LoopbackAccepts(unsigned short port) {
+    WSADATA data;
+    if (::WSAStartup(MAKEWORD(2, 2), &data) != 0)
+        return false;
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in to = {};
+    to.sin_family = AF_INET;
+    to.sin_port = ::htons(port);
+    to.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+    bool accepted = s != INVALID_SOCKET && ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    if (s != INVALID_SOCKET)
+        ::closesocket(s);
+    ::WSACleanup();
+    return accepted;
+}
+
+bool LogHas(const hostRun& run, const std::string& part, DWORD limitMs) {
+    for (DWORD waited = 0; waited < limitMs && run.running(); waited += 100) {
+        if (run.log().find(part) != std::string::npos)
+            return true;
+        ::Sleep(100);
+    }
+    return run.log().find(part) != std::string::npos;
+}
+
+// A listen port that does not fit its type is read as absent: the client
+// listens on the default port and saves that, never the number cut to 16
+// bits (99999 gave 34463), and its log names the key.
+TEST(ClientAsStaged, AListenPortThatDoesNotFitItsTypeIsNotCutDown) {
+    vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
+    ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
+    const unsigned short cutDown = static_cast<unsigned short>(99999);
+    ASSERT_FALSE(LoopbackAccepts(cutDown)) << "the port is taken before the client starts";
+    hostRun run;
+    PrepareFirstStart(run, "report\n");
+    std::string settingsFile = run.folder() + "\\vesk.egg";
+    ASSERT_TRUE(SetSavedValue(settingsFile, "Gnutella_ListenPort", "(ushort)99999"));
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(WaitForReport(run, 90000)) << "the probe did not report\n" << run.log();
+    // The listener is made and listening before this line.
+    ASSERT_TRUE(LogHas(run, "GNUTELLA INIT: completed init network", 60000)) << run.log();
+    EXPECT_NE(run.log().find("PERSIST: " + settingsFile +
+                             " zUdoradur.Gnutella_ListenPort holds (ushort)99999, no number of its type"),
+              std::string::npos)
+        << run.log();
+    EXPECT_FALSE(LoopbackAccepts(cutDown)) << "the client listens on the port cut down to 16 bits";
+    HWND frame = vesk::clientFrameOf(::GetProcessId(run.process()));
+    ASSERT_TRUE(frame);
+    std::string saved = ExitWithWholeSettings(run, frame);
+    EXPECT_NE(saved.find("<Gnutella_ListenPort>(ushort)6346</Gnutella_ListenPort>"), std::string::npos) << saved;
 }
 
 // The files of a folder by name, with their bytes.
