@@ -1,6 +1,6 @@
 // The helpers several modules share: lower-casing, decimal numbers by
-// width, the current directory, and the share list's path and profile
-// reading.
+// width, file names the system treats specially, the current directory,
+// and the share list's path and profile reading.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 
 #include "core/currentDirectory.h"
 #include "core/decimalText.h"
+#include "core/fileNames.h"
 #include "core/shareList.h"
 #include "core/text.h"
 #include "testing/testPaths.h"
@@ -170,6 +171,33 @@ protected:
     tempDir base_;
     char before_[MAX_PATH] = {};
 };
+
+TEST(FileNames, DeviceNamesWhateverTheirCaseAndExtension) {
+    struct row {
+        const char* name;
+        bool device;
+    } rows[] = {
+        {"CON", true},       {"con.txt", true},    {"Nul.tar.gz", true}, {"aux .mp3", true},
+        {"PRN", true},       {"com1", true},       {"LPT9.log", true},   {"conin$", true},
+        {"CONOUT$.x", true}, {"com0.txt", false},  {"com10.txt", false}, {"lpt", false},
+        {"console", false},  {"conx.txt", false},  {" con", false},      {"", false},
+        {".con", false},     {"nul_x.txt", false},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(isDeviceName(r.name), r.device) << r.name;
+}
+
+TEST(FileNames, CharactersNoNameMayHold) {
+    std::string refused;
+    for (int c = 1; c < 256; ++c)
+        if (isRefusedNameCharacter(static_cast<unsigned char>(c)) && c >= 0x20)
+            refused += static_cast<char>(c);
+    EXPECT_EQ(refused, "\"*/:<>?\\|");
+    for (int c = 0; c < 0x20; ++c)
+        EXPECT_TRUE(isRefusedNameCharacter(static_cast<unsigned char>(c))) << c;
+    EXPECT_FALSE(isRefusedNameCharacter(0x7F));
+    EXPECT_FALSE(isRefusedNameCharacter(0xE9));
+}
 
 TEST_F(CurrentDirectory, IsReadWholeWhateverItsLength) {
     ASSERT_TRUE(SetCurrentDirectoryA(base_.path().c_str()));

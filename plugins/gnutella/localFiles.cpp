@@ -2,39 +2,20 @@
 
 #include <windows.h>
 
-#include <cctype>
-#include <cstring>
 #include <vector>
 
+#include "core/fileNames.h"
 #include "plugins/gnutella/CGnutellaTransfer.h"
 #include "plugins/gnutella/fixedText.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 
 namespace vesk::gnutella {
 
-namespace {
-
-bool isDeviceName(const std::string& name) {
-    std::string stem = name.substr(0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ')
-        stem.pop_back();
-    for (char& c : stem)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* device : devices)
-        if (stem == device)
-            return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-           stem[3] >= '1' && stem[3] <= '9';
-}
-
-}  // namespace
-
 std::string SafeLocalName(const char* remoteName) {
     std::string name;
     for (const char* p = remoteName ? remoteName : ""; *p && name.size() < maxLocalName; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        bool refused = c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c);
+        bool refused = c == 0x7F || isRefusedNameCharacter(c);
         name += refused ? '_' : static_cast<char>(c);
     }
     while (!name.empty() && (name.back() == '.' || name.back() == ' '))
