@@ -5,24 +5,36 @@
 #include <unordered_map>
 
 #include "core/text.h"
+#include "plugins/share2/listedName.h"
 
 namespace vesk::share2 {
 namespace {
 
-bool isHidden(const char* name) { return name[0] == '.'; }
+bool isHidden(const wchar_t* name) { return name[0] == L'.'; }
 
-bool isFolder(const WIN32_FIND_DATAA& entry) {
-    return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
+bool isFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
 // A junction or a symbolic link: it may lead out of the share, or back
 // into it, where a recursive scan would go round until paths got too long.
-bool isLink(const WIN32_FIND_DATAA& entry) {
-    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
+bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
 // Sizes travel in 32-bit fields: a file of 4 GiB or more cannot be offered.
-bool tooLargeToShare(const WIN32_FIND_DATAA& entry) { return entry.nFileSizeHigh != 0; }
+bool tooLargeToShare(DWORD sizeHigh) { return sizeHigh != 0; }
+
+// The folder's listing pattern as the wide calls take it: they list every
+// name as it is, where the narrow ones put a look-alike or "?" in place of
+// a character the code page lacks.
+std::wstring widePattern(const std::string& pattern) {
+    UINT codePage = FileNameCodePage();
+    int chars = MultiByteToWideChar(codePage, 0, pattern.c_str(), -1, nullptr, 0);
+    if (chars <= 0)
+        return std::wstring();
+    std::wstring wide(static_cast<std::size_t>(chars), L'\0');
+    if (MultiByteToWideChar(codePage, 0, pattern.c_str(), -1, &wide[0], chars) != chars)
+        return std::wstring();
+    wide.resize(static_cast<std::size_t>(chars) - 1);
+    return wide;
+}
 
 std::string withBackslash(const std::string& path) {
     return !path.empty() && path.back() == '\\' ? path : path + '\\';
@@ -105,6 +117,27 @@ void CShareDirectory::addFileSize(unsigned size) {
 }
 
 // ---- scanning
+
+// The entries of one listing left out for their names, by reason.
+class shareTree::leftOutNames {
+public:
+    void add(nameFault fault) { ++counts_[static_cast<int>(fault)]; }
+    unsigned total() const { return counts_[1] + counts_[2] + counts_[3]; }
+    // "2 with characters outside the system's code page, 1 ending in ...".
+    std::string reasons() const {
+        static const char* const texts[] = {
+            "", "with characters outside the system's code page", "ending in a dot or a blank",
+            "named as a device or holding a character no name may hold"};
+        std::string out;
+        for (int i = 1; i < 4; ++i)
+            if (counts_[i])
+                out += (out.empty() ? "" : ", ") + std::to_string(counts_[i]) + " " + texts[i];
+        return out;
+    }
+
+private:
+    unsigned counts_[4] = {};
+};
 
 // A folder's children before a scan, by lower-case name, and which of them
 // the listing named. The flags are set only once the listing is complete:
@@ -189,49 +222,62 @@ CShareDirectory* shareTree::findShare(const std::string& path) {
 // again. Nothing is ever removed, so ids stay valid for good. Each entry
 // is looked up by name in a table, so a folder of any size is listed in
 // time linear in its size.
+// Names are listed wide and kept only when the file can be opened by
+// their form in the file functions' code page: every other part of the
+// client (hashing, uploads) opens the file by that name, and a file that
+// cannot be opened so must not be offered to peers.
 void shareTree::scan(CShareDirectory* folder, bool recursive) {
     lockGuard hold(lock());
     folderChildren known(*folder);
     std::string pattern = lowerCase(folder->fullPath()) + "*.*";
-    WIN32_FIND_DATAA entry;
-    HANDLE listing = pattern.size() > maxPathLength ? INVALID_HANDLE_VALUE : FindFirstFileA(pattern.c_str(), &entry);
+    std::wstring wide = pattern.size() > maxPathLength ? std::wstring() : widePattern(pattern);
+    WIN32_FIND_DATAW entry;
+    HANDLE listing = wide.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(wide.c_str(), &entry);
     if (listing == INVALID_HANDLE_VALUE) {
         known.applySeen();  // nothing: everything in it is inactive
         return;
     }
     findCloser closer(listing);
+    leftOutNames leftOut;
     do {
         if (stop_.load())
             return;
-        if (!isHidden(entry.cFileName))
-            scanEntry(folder, entry, recursive, known);
-    } while (FindNextFileA(listing, &entry));
+        if (isHidden(entry.cFileName))
+            continue;
+        listedEntry listed{std::string(), entry.dwFileAttributes, entry.nFileSizeHigh, entry.nFileSizeLow};
+        nameFault fault = ListedName(entry.cFileName, listed.name);
+        if (fault == nameFault::none)
+            scanEntry(folder, listed, recursive, known);
+        else if (recursive || !isFolder(entry.dwFileAttributes))
+            leftOut.add(fault);
+    } while (FindNextFileW(listing, &entry));
     known.applySeen();
+    reportLeftOut(folder, leftOut);
 }
 
-void shareTree::scanEntry(CShareDirectory* folder, const WIN32_FIND_DATAA& entry, bool recursive,
+void shareTree::scanEntry(CShareDirectory* folder, const listedEntry& entry, bool recursive,
                           folderChildren& known) {
-    const char* name = entry.cFileName;
-    if (!isFolder(entry)) {
-        if (tooLargeToShare(entry))
+    const std::string& name = entry.name;
+    if (!isFolder(entry.attributes)) {
+        if (tooLargeToShare(entry.sizeHigh))
             leaveOutLargeFile(folder->fullPath() + name);
         else if (!known.sawFile(lowerCase(name)))
             addFile(folder, entry, known);
         return;
     }
-    if (recursive && !isLink(entry) && !known.sawSubfolder(lowerCase(name)))
-        addSubfolder(folder, name, known);
+    if (recursive && !isLink(entry.attributes) && !known.sawSubfolder(lowerCase(name)))
+        addSubfolder(folder, name.c_str(), known);
 }
 
-void shareTree::addFile(CShareDirectory* folder, const WIN32_FIND_DATAA& entry, folderChildren& known) {
-    if (folder->fullPath().size() + std::strlen(entry.cFileName) > maxPathLength)
+void shareTree::addFile(CShareDirectory* folder, const listedEntry& entry, folderChildren& known) {
+    if (folder->fullPath().size() + entry.name.size() > maxPathLength)
         return;
-    auto* file = new CShareFile(nextId(), folder, entry.cFileName, entry.nFileSizeHigh, entry.nFileSizeLow);
+    auto* file = new CShareFile(nextId(), folder, entry.name, entry.sizeHigh, entry.sizeLow);
     enroll(file);
     file->setActive(true);
     folder->files().push_back(file);
-    folder->addFileSize(entry.nFileSizeLow);
-    totalSize_.fetch_add(entry.nFileSizeLow);
+    folder->addFileSize(entry.sizeLow);
+    totalSize_.fetch_add(entry.sizeLow);
     known.addFile(file);
 }
 
@@ -250,6 +296,24 @@ void shareTree::leaveOutLargeFile(const std::string& path) {
     if (!largeFilesLogged_.insert(lowerCase(path)).second || !log_)
         return;
     log_(("SHARE2: not shared, 4 GiB or more: " + path).c_str());
+}
+
+void shareTree::reportLeftOut(CShareDirectory* folder, const leftOutNames& names) {
+    std::string path = lowerCase(folder->fullPath());
+    unsigned total = names.total();
+    auto logged = leftOutLogged_.find(path);
+    if (total == 0) {
+        if (logged != leftOutLogged_.end())
+            leftOutLogged_.erase(logged);
+        return;
+    }
+    if (logged != leftOutLogged_.end() && logged->second == total)
+        return;
+    leftOutLogged_[path] = total;
+    if (log_)
+        log_(("SHARE2: not shared, " + std::to_string(total) + " files or folders of " + folder->fullPath() +
+              " that cannot be opened by the names the system lists: " + names.reasons())
+                 .c_str());
 }
 
 // ---- searches and look-ups

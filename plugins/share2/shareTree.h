@@ -162,14 +162,27 @@ public:
 
 private:
     class folderChildren;
+    class leftOutNames;
+
+    // One entry of a folder's listing, its name as the file functions'
+    // code page writes it.
+    struct listedEntry {
+        std::string name;
+        DWORD attributes;
+        DWORD sizeHigh;
+        DWORD sizeLow;
+    };
 
     unsigned nextId() const { return count_.load(); }
     void enroll(CShareObj* object);
-    void scanEntry(CShareDirectory* folder, const WIN32_FIND_DATAA& entry, bool recursive, folderChildren& known);
-    void addFile(CShareDirectory* folder, const WIN32_FIND_DATAA& entry, folderChildren& known);
+    void scanEntry(CShareDirectory* folder, const listedEntry& entry, bool recursive, folderChildren& known);
+    void addFile(CShareDirectory* folder, const listedEntry& entry, folderChildren& known);
     void addSubfolder(CShareDirectory* folder, const char* name, folderChildren& known);
     // A file the protocol cannot describe; logged the first time only.
     void leaveOutLargeFile(const std::string& path);
+    // Entries of a folder that cannot be opened by any name the tree could
+    // offer; one line per folder, logged again only when the count changes.
+    void reportLeftOut(CShareDirectory* folder, const leftOutNames& names);
     void collectUnhashed(CShareDirectory* folder, std::vector<CShareFile*>& work);
     std::shared_ptr<const nameIndex> currentIndex();
     // The index of the tree as it is, unless a scan is running: then the
@@ -189,6 +202,7 @@ private:
 
     std::vector<CShareDirectory*> shares_;
     std::set<std::string> largeFilesLogged_;  // under lock()
+    std::map<std::string, unsigned> leftOutLogged_;  // folder path -> entries; under lock()
     // Counts every object made: an index of another version is stale.
     std::atomic<unsigned> structureVersion_{0};
 

@@ -61,6 +61,21 @@ bool removeLongPath(const std::string& path, bool folder) {
     return (folder ? RemoveDirectoryW(longPathForm(path).c_str()) : DeleteFileW(longPathForm(path).c_str())) != 0;
 }
 
+bool makeFileNamed(const std::string& folder, const std::wstring& name, const std::string& bytes) {
+    HANDLE file = CreateFileW((longPathForm(folder) + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size();
+    return CloseHandle(file) && ok;
+}
+
+bool makeFolderNamed(const std::string& folder, const std::wstring& name) {
+    return CreateDirectoryW((longPathForm(folder) + L"\\" + name).c_str(), nullptr) != 0;
+}
+
 namespace {
 
 // The reparse data of a junction: the header, then the target's NT path

@@ -23,6 +23,11 @@ bool makeFolder(const std::string& path);
 bool makeLongPathFile(const std::string& path);
 bool makeLongPathFolder(const std::string& path);
 bool removeLongPath(const std::string& path, bool folder);
+// A file or folder of any name in an (ASCII) folder, made through the
+// long-path form so that the name is kept as it is: a dot or a blank at
+// its end, a device's name.
+bool makeFileNamed(const std::string& folder, const std::wstring& name, const std::string& bytes);
+bool makeFolderNamed(const std::string& folder, const std::wstring& name);
 
 // A link to a folder, removed when the object goes: a junction where the
 // platform makes them, else (Wine) a symbolic link made by the host

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/share2/listedName.h"
 #include "plugins/share2/tests/shareTestSupport.h"
 #include "plugins/share2/tests/shareTreeFixture.h"
 
@@ -317,6 +318,103 @@ TEST_F(ShareTree, FilesOf4GiBOrMoreAreLeftOutAndLoggedOnce) {
     EXPECT_NE(both.find(sharePath() + "four.bin"), std::string::npos) << both;
     EXPECT_NE(both.find("five.bin"), std::string::npos) << both;
     EXPECT_EQ(log[0].rfind("SHARE2: ", 0), 0u) << log[0];
+}
+
+// The names the tests below use are judged in the Western code page, the
+// one this platform's file functions use here.
+bool westernCodePage() {
+    return AreFileApisANSI() && GetACP() == 1252;
+}
+
+TEST(ListedNames, KeptOnlyWhenTheFileCanBeOpenedByTheirCodePageForm) {
+    if (!westernCodePage())
+        GTEST_SKIP() << "the names are chosen for code page 1252";
+    struct row {
+        const wchar_t* name;
+        nameFault fault;
+        const char* kept;
+    } rows[] = {
+        {L"song.mp3", nameFault::none, "song.mp3"},
+        {L"caf\u00e9 \u00c4rger.mp3", nameFault::none, "caf\xe9 \xc4rger.mp3"},
+        {L"\u20ac \u0178.txt", nameFault::none, "\x80 \x9f.txt"},  // in the code page above 0x7F
+        {L"\u65e5\u672c.txt", nameFault::outsideCodePage, ""},       // listed narrow as "??.txt"
+        {L"\u0101.txt", nameFault::outsideCodePage, ""},              // listed narrow as "a.txt", another file
+        {L"\u03a9mega.txt", nameFault::outsideCodePage, ""},
+        {L"trail.", nameFault::endsInDotOrBlank, ""},
+        {L"x..", nameFault::endsInDotOrBlank, ""},
+        {L"blank ", nameFault::endsInDotOrBlank, ""},
+        {L"nul.txt", nameFault::notAFileName, ""},
+        {L"COM1.log", nameFault::notAFileName, ""},
+        {L"com0.txt", nameFault::none, "com0.txt"},
+        {L"q?.txt", nameFault::notAFileName, ""},
+        {L"st*r.txt", nameFault::notAFileName, ""},
+        {L"l<g.txt", nameFault::notAFileName, ""},
+        {L"tab\tx.txt", nameFault::notAFileName, ""},
+        {L"", nameFault::notAFileName, ""},
+        {L" lead.txt", nameFault::none, " lead.txt"},
+    };
+    for (const row& r : rows) {
+        std::string out = "before";
+        EXPECT_EQ(ListedName(r.name, out), r.fault) << r.kept;
+        EXPECT_EQ(out, r.kept);
+    }
+    std::string out;
+    EXPECT_EQ(ListedName(nullptr, out), nameFault::outsideCodePage);
+}
+
+// A file offered to peers must be one they can fetch: a name the system
+// cannot open it by (listed as "??.txt", as a look-alike of another file,
+// or with a dot at its end, which opening drops) leaves it out of the
+// shares, with one line per folder that says how many and why.
+TEST_F(ShareTree, FilesTheSystemCannotOpenByTheirListedNamesAreLeftOutWithOneLinePerFolder) {
+    if (!westernCodePage())
+        GTEST_SKIP() << "the names are chosen for code page 1252";
+    std::vector<std::string> log;
+    engine_->tree().setLog([&](const char* line) { log.push_back(line); });
+    struct {
+        const wchar_t* name;
+        const char* bytes;
+    } files[] = {
+        {L"plain.txt", "p"},        {L"caf\u00e9.txt", "cc"},    {L"a.txt", "the real a"},
+        {L"\u0101.txt", "long a"},  {L"\u65e5\u672c.txt", "jp"}, {L"trail.", "t"},
+        {L"blank ", "b"},           {L"nul.txt", "n"},           {L"com0.txt", "c0"},
+    };
+    for (const auto& f : files)
+        ASSERT_TRUE(makeFileNamed(root_, f.name, f.bytes));
+    ASSERT_TRUE(makeFolderNamed(root_, L"\u65e5dir") && makeFileNamed(root_, L"\u65e5dir\\inside.txt", "i"));
+    ASSERT_TRUE(makeFolderNamed(root_, L"dots.") && makeFileNamed(root_, L"dots.\\in.txt", "d"));
+    ASSERT_TRUE(makeFolder(root_ + "\\Fine") && makeFile(root_ + "\\Fine\\ok.txt", "ok"));
+    ASSERT_EQ(share(root_, true), 1);
+
+    std::multiset<std::string> offered;
+    for (unsigned id = 0; id < engine_->objectCount(); ++id) {
+        IShareObj* o = engine_->objectById(id);
+        if (!o || !o->getName()[0])
+            continue;
+        offered.insert(o->getName());
+        // What is offered can be read, and it is that file.
+        HANDLE h = CreateFileA(pathOf(o).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE) << pathOf(o);
+        if (h != INVALID_HANDLE_VALUE) {
+            EXPECT_EQ(GetFileSize(h, nullptr), o->getSize()) << pathOf(o);
+            CloseHandle(h);
+        }
+    }
+    EXPECT_EQ(offered, (std::multiset<std::string>{"plain.txt", "caf\xe9.txt", "a.txt", "com0.txt", "ok.txt"}));
+    ASSERT_NE(byName("a.txt"), nullptr);
+    EXPECT_EQ(byName("a.txt")->getSize(), 10u) << "the real a.txt, not the look-alike";
+
+    ASSERT_EQ(log.size(), 1u) << "one line for the share's folder, none for Fine";
+    EXPECT_EQ(log[0], "SHARE2: not shared, 7 files or folders of " + sharePath() +
+                          " that cannot be opened by the names the system lists: 3 with characters outside the "
+                          "system's code page, 3 ending in a dot or a blank, 1 named as a device or holding a "
+                          "character no name may hold");
+    share(root_, true);
+    EXPECT_EQ(log.size(), 1u) << "a rescan that finds the same says nothing more";
+    ASSERT_TRUE(makeFileNamed(root_, L"more.", "m"));
+    share(root_, true);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[1].find("not shared, 8 files or folders"), std::string::npos) << log[1];
 }
 
 // Entries whose full path would reach the platform's limit are left out.
