@@ -1,7 +1,6 @@
 #include "runtime/folderClaim.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "core/text.h"
@@ -53,9 +52,12 @@ std::uint64_t hashOf(const std::string& text) {
 }  // namespace
 
 std::string folderClaimName(const std::string& folder) {
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hashOf(canonicalFolder(folder))));
-    return std::string("Local\\Pelloran.folder.") + hex;
+    static const char digits[] = "0123456789abcdef";
+    std::uint64_t hash = hashOf(canonicalFolder(folder));
+    std::string hex(16, '0');
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        hex[static_cast<size_t>(i)] = digits[hash & 0xF];
+    return "Local\\Pelloran.folder." + hex;
 }
 
 folderClaim::folderClaim(const std::string& folder) {

@@ -44,8 +44,9 @@ TEST(FolderClaim, OneNameForEverySpellingOfAFolderAndAnotherForAnotherFolder) {
         if (c == '\\')
             c = '/';
     const std::string name = folderClaimName(folder);
-    EXPECT_EQ(name.rfind("Local\\", 0), 0u) << name;
-    EXPECT_LT(name.size(), static_cast<size_t>(MAX_PATH));
+    EXPECT_EQ(name.rfind("Local\\Pelloran.folder.", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("Local\\Pelloran.folder.").size() + 16) << "a hash of the folder: " << name;
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", name.size() - 16), std::string::npos) << name;
     for (const std::string& same : {folder + "\\", folder + "\\\\", upperCase(folder), slashed, shortFolder,
                                     folder + "\\plugins\\..", folder + "\\."})
         EXPECT_EQ(folderClaimName(same), name) << same;
