@@ -13,6 +13,12 @@ bool fits(const char* text) { return std::strlen(text) <= maxFilterText; }
 
 }  // namespace
 
+bool IsWordOperator(const std::string& operatorName) {
+    return operatorName == inOrderOperator || operatorName == containsOperator;
+}
+
+bool IsBlankWord(const std::string& word) { return word.find_first_not_of(" \t") == std::string::npos; }
+
 CFilter::CFilter(std::string k, std::string friendly, std::string opName, std::string field,
                  FilterOperatorFn f, const value& operand)
     : key(std::move(k)), friendlyName(std::move(friendly)), operatorName(std::move(opName)),

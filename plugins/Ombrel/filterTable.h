@@ -17,6 +17,17 @@ namespace vesk::ss {
 // Filter texts have room for 259 characters.
 constexpr std::size_t maxFilterText = 259;
 
+// The operators of the filters page's two word lists: the word's
+// characters in order, and the word contained.
+constexpr char inOrderOperator[] = "TEXTORDER";
+constexpr char containsOperator[] = "IN";
+bool IsWordOperator(const std::string& operatorName);
+
+// A word with no character but blanks (spaces, tabs), or none: it looks
+// empty in a list, yet hides every result with a blank in its name (an
+// empty one every result).
+bool IsBlankWord(const std::string& word);
+
 class CFilter {
 public:
     CFilter(std::string key, std::string friendlyName, std::string operatorName,

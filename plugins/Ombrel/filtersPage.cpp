@@ -5,6 +5,7 @@
 
 #include "core/capsule.h"
 #include "extern/rsrc/rsrcIds.h"
+#include "plugins/Ombrel/filterTable.h"
 #include "plugins/Ombrel/manager.h"
 #include "plugins/Ombrel/moduleServices.h"
 #include "plugins/Ombrel/optionPages.h"
@@ -27,8 +28,8 @@ struct wordList {
 };
 
 const wordList lists[] = {
-    {IDC_SS_IN_ORDER_WORD, IDC_SS_ADD_IN_ORDER, IDC_SS_IN_ORDER_LIST, IDC_SS_REMOVE_IN_ORDER, "TEXTORDER"},
-    {IDC_SS_CONTAINS_WORD, IDC_SS_ADD_CONTAINS, IDC_SS_CONTAINS_LIST, IDC_SS_REMOVE_CONTAINS, "IN"},
+    {IDC_SS_IN_ORDER_WORD, IDC_SS_ADD_IN_ORDER, IDC_SS_IN_ORDER_LIST, IDC_SS_REMOVE_IN_ORDER, inOrderOperator},
+    {IDC_SS_CONTAINS_WORD, IDC_SS_ADD_CONTAINS, IDC_SS_CONTAINS_LIST, IDC_SS_REMOVE_CONTAINS, containsOperator},
 };
 
 void show(HWND page, CSSManager& manager) {
@@ -41,11 +42,12 @@ void show(HWND page, CSSManager& manager) {
                                     reinterpret_cast<LPARAM>(filter->friendlyName.c_str()));
 }
 
-// An empty word is not added: it would hide every result.
+// An empty word, or one of blanks alone, is not added: it would hide
+// every result (or every one with a blank) behind a row that looks empty.
 void addWord(HWND page, const wordList& l) {
     char word[wordLimit] = {};
     GetDlgItemTextA(page, l.edit, word, wordLimit);
-    if (*word)
+    if (!IsBlankWord(word))
         SendDlgItemMessageA(page, l.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(word));
 }
 

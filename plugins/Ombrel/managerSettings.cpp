@@ -43,6 +43,18 @@ std::string readFolder(const std::string& file, const char* key) {
     return profileText(file, "DIR", key, "C:\\", folderBufferSize);
 }
 
+// A word filter whose word, as the list shows it or as it is matched, is
+// only blanks: older filters pages let such words through.
+bool blankWordFilter(const std::string& name, const std::string& operatorName, const value& operand) {
+    if (!IsWordOperator(operatorName))
+        return false;
+    if (IsBlankWord(name))
+        return true;
+    if (operand.code == vt::cString)
+        return IsBlankWord(textOf(operand.asCString()));
+    return operand.code == vt::stringObject && IsBlankWord(textOrEmpty(operand.asString()));
+}
+
 // Runs one group of the loader; a failure is logged and passed on.
 template <class Group>
 void guarded(Group group, const char* failureLine) {
@@ -89,6 +101,12 @@ void CSSManager::loadFilters() {
         std::string field = textSetting(filterFieldKey + position);
         value operand = read((filterOperandKey + position).c_str(), value(""));
         std::string name = textSetting(filterNameKey + position);
+        if (blankWordFilter(name, operatorName, operand)) {
+            logText(("SSMANAGER: dropped the stored filter " + position + " (" + operatorName + " \"" + name +
+                     "\"): its word is only blanks")
+                        .c_str());
+            continue;
+        }
         AddFilterByName(name.c_str(), field.c_str(), operatorName.c_str(), operand);
     }
 }

@@ -168,6 +168,62 @@ TEST(ManagerInTheHost, AFilterCountBeyondTheSavedFiltersEndsAtTheFirstGap) {
     EXPECT_EQ(saved.find("SSManager_Filter.comp3"), std::string::npos) << "nothing read past the gap";
 }
 
+// An older filters page stored words of blanks alone: such a word filter
+// hides every result with a blank in its name behind a row that looks
+// empty. The loader drops it with one log line naming it; the others load.
+TEST(ManagerInTheHost, StoredWordFiltersOfBlanksAloneAreDroppedAtLoad) {
+    struct storedFilter {
+        const char* name;     // as stored: percent-encoded
+        const char* comp;
+        const char* operand;  // typed text
+        const char* logged;   // the log line when it is dropped, else null
+    } stored[] = {
+        {"%20%20%20", "TEXTORDER", "(string)%20%20%20",
+         "SSMANAGER: dropped the stored filter 1 (TEXTORDER \"   \"): its word is only blanks"},
+        {"%09%20", "IN", "(string)%09%20", "SSMANAGER: dropped the stored filter 2 (IN \"\t \"): its word is only blanks"},
+        {"", "IN", "(string)", "SSMANAGER: dropped the stored filter 3 (IN \"\"): its word is only blanks"},
+        {"live", "TEXTORDER", "(string)%20", "SSMANAGER: dropped the stored filter 4 (TEXTORDER \"live\"): its word is only blanks"},
+        {"%20%20", "IN", "(string)wav", "SSMANAGER: dropped the stored filter 5 (IN \"  \"): its word is only blanks"},
+        {"%20mp3%20", "IN", "(string)%20mp3%20", nullptr},
+        {"%20", "%3e", "(ulong)10", nullptr},  // no word filter: blanks are a name like any
+        {"ogg", "IN", "(string)ogg", nullptr},
+    };
+    std::vector<std::pair<std::string, std::string>> keys = {
+        {"SSManager_FilterCount", "(ulong)" + std::to_string(std::size(stored))}};
+    for (std::size_t i = 0; i < std::size(stored); ++i) {
+        std::string at = std::to_string(i + 1);
+        keys.push_back({"SSManager_Filter.fieldName" + at, i == 6 ? "(string)Size" : "(string)Name"});
+        keys.push_back({"SSManager_Filter.opRight" + at, stored[i].operand});
+        keys.push_back({"SSManager_Filter.comp" + at, std::string("(string)") + stored[i].comp});
+        keys.push_back({"SSManager_Filter.friendlyName" + at, std::string("(string)") + stored[i].name});
+    }
+    hostRun run;
+    prepare(run);
+    ASSERT_TRUE(vesk::testing::writeFile(inFolder(run, "vesk.egg"), settingsFile(keys)));
+    runScript(run, "probe-filter Name|text|a b.wav\nprobe-filter Name|text|a mp3 b\nprobe-filter Size|ulong|50\n"
+                   "save\nshutdown\n");
+    std::vector<std::string> record = calls(run);
+    EXPECT_TRUE(has(record, "script|probe-filter|Name|a b.wav|0")) << "a dropped filter hides nothing";
+    EXPECT_TRUE(has(record, "script|probe-filter|Name|a mp3 b|1")) << "blanks around a word stay";
+    EXPECT_TRUE(has(record, "script|probe-filter|Size|50|1"));
+    std::vector<std::string> log = run.logLines();
+    std::size_t dropped = std::count_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("dropped the stored filter") != std::string::npos;
+    });
+    std::size_t kept = 0;
+    for (const storedFilter& f : stored) {
+        if (f.logged)
+            EXPECT_TRUE(has(log, std::string("[*] ") + f.logged)) << f.logged << "\n" << run.log();
+        else
+            ++kept;
+    }
+    EXPECT_EQ(dropped, std::size(stored) - kept) << "one line per dropped filter";
+    std::string saved = vesk::testing::readFile(inFolder(run, "vesk.egg"));
+    EXPECT_NE(saved.find("<SSManager_FilterCount>(ulong)" + std::to_string(kept) + "</SSManager_FilterCount>"),
+              std::string::npos)
+        << saved;
+}
+
 TEST(ManagerInTheHost, ShareListWrittenByTheManagerIsReadAlikeByTheEngine) {
     hostRun run;
     prepare(run);

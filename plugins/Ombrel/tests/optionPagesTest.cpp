@@ -163,15 +163,19 @@ TEST_F(ManagerPagesTest, TheFiltersPageListsTwoOperatorsAndReplacesEveryFilterOn
     };
     const word words[] = {
         {IDC_SS_CONTAINS_WORD, IDC_SS_ADD_CONTAINS, "demo"},
-        {IDC_SS_CONTAINS_WORD, IDC_SS_ADD_CONTAINS, ""},  // hides nothing: not added
+        {IDC_SS_CONTAINS_WORD, IDC_SS_ADD_CONTAINS, ""},  // would hide every result: not added
+        {IDC_SS_CONTAINS_WORD, IDC_SS_ADD_CONTAINS, "   "},  // blanks alone: not added, in either list
+        {IDC_SS_IN_ORDER_WORD, IDC_SS_ADD_IN_ORDER, "\t \t"},
+        {IDC_SS_IN_ORDER_WORD, IDC_SS_ADD_IN_ORDER, " "},
         {IDC_SS_CONTAINS_WORD, IDC_SS_ADD_CONTAINS, "mp3"},  // twice: one filter
         {IDC_SS_IN_ORDER_WORD, IDC_SS_ADD_IN_ORDER, "a b"},
+        {IDC_SS_CONTAINS_WORD, IDC_SS_ADD_CONTAINS, " ogg\t"},  // blanks around a word stay
     };
     for (const word& w : words) {
         type(page, w.edit, w.typed);
         click(page, w.add);
     }
-    EXPECT_EQ(listed(page, IDC_SS_CONTAINS_LIST).size(), 3u);
+    EXPECT_EQ(listed(page, IDC_SS_CONTAINS_LIST).size(), 4u);
     SendDlgItemMessageA(page, IDC_SS_IN_ORDER_LIST, LB_SELECTSTRING, static_cast<WPARAM>(-1),
                         reinterpret_cast<LPARAM>("live"));
     click(page, IDC_SS_REMOVE_IN_ORDER);
@@ -180,15 +184,15 @@ TEST_F(ManagerPagesTest, TheFiltersPageListsTwoOperatorsAndReplacesEveryFilterOn
     EXPECT_EQ(filters().size(), 3u) << "nothing changes before OK";
 
     press(1);
-    EXPECT_EQ(filters(), (std::vector<std::string>{"a b9|a b|TEXTORDER|File Name|a b", "demo8|demo|IN|File Name|demo",
-                                                   "mp38|mp3|IN|File Name|mp3"}));
+    EXPECT_EQ(filters(), (std::vector<std::string>{" ogg\t8| ogg\t|IN|File Name| ogg\t", "a b9|a b|TEXTORDER|File Name|a b",
+                                                   "demo8|demo|IN|File Name|demo", "mp38|mp3|IN|File Name|mp3"}));
 
     // Cancel shows the manager's filters again.
     type(page, IDC_SS_CONTAINS_WORD, "extra");
     click(page, IDC_SS_ADD_CONTAINS);
     press(2);
     std::vector<std::string> contains = listed(page, IDC_SS_CONTAINS_LIST);
-    EXPECT_EQ(std::set<std::string>(contains.begin(), contains.end()), (std::set<std::string>{"demo", "mp3"}));
+    EXPECT_EQ(std::set<std::string>(contains.begin(), contains.end()), (std::set<std::string>{" ogg\t", "demo", "mp3"}));
 }
 
 TEST_F(ManagerPagesTest, AWordIsCutTo254Characters) {
