@@ -9,6 +9,7 @@
 #include "plugins/ui/comboEnter.h"
 #include "plugins/ui/listServices.h"
 #include "plugins/ui/searchHistoryDockWnd.h"
+#include "plugins/ui/searchResultWnd.h"
 #include "plugins/ui/tabBarHost.h"
 #include "vesk/data.h"
 
@@ -30,16 +31,6 @@ ss::ISearchInst* SearchOf(ss::IAgent* agent) {
 HWND ChildWindowOf(ISearchResultWnd* window) {
     IWnd* child = window ? interfaceCast<IWnd>(window->GetChildWnd()) : nullptr;
     return child ? child->GetHandle() : nullptr;
-}
-
-void ShowResultWindow(ISearchResultWnd* window) {
-    if (ss::ISSManager* manager = ListServices().manager)
-        manager->SetCurrentResultWindow(window);
-    window->Activate();
-    if (IFrameChildWnd* child = window->GetChildWnd()) {
-        child->Maximize();
-        child->Activate();
-    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/ui/cellText.h"
 #include "plugins/ui/listServices.h"
+#include "plugins/ui/searchResultWnd.h"
 
 namespace vesk::ui {
 
@@ -91,7 +92,14 @@ void VSearchHistoryDockWnd::ActivateRow(int row) {
     if (!agent)
         return;
     auto* search = interfaceCast<ss::ISearchInst>(agent->GetAttribute("ISearchInst").asGeneric());
-    if (ISearchResultWnd* window = search ? search->GetWindow() : nullptr) {
+    ISearchResultWnd* window = search ? search->GetWindow() : nullptr;
+    auto* own = dynamic_cast<VSearchResultWnd*>(window);
+    if (own && !own->InChildWindow()) {
+        // Its child window was closed (or made again for a later search):
+        // the results come back in it as a new search's do.
+        if (own->Reopen())
+            ShowResultWindow(window);
+    } else if (window) {
         if (ss::ISSManager* manager = ListServices().manager)
             manager->SetCurrentResultWindow(window);
         window->Activate();

@@ -135,13 +135,7 @@ VSearchResultWnd::~VSearchResultWnd() {
     sharedParts& shared = Shared();
     if (shared.active == this)
         shared.active = nullptr;
-    if (hook_) {
-        if (IWndEvents* events = interfaceCast<IWndEvents>(child_))
-            events->RemoveMessageHook(hook_);
-        hook_->release();
-    }
-    if (child_)
-        child_->release();
+    UnbindChildWindow();
     ReleaseSearch();
     for (ss::IAgent* agent : filteredOut_)
         agent->release();
@@ -149,17 +143,48 @@ VSearchResultWnd::~VSearchResultWnd() {
 
 CAgentListView* VSearchResultWnd::SharedList() { return Shared().list; }
 
+void VSearchResultWnd::UnbindChildWindow() {
+    if (hook_) {
+        if (IWndEvents* events = interfaceCast<IWndEvents>(child_))
+            events->RemoveMessageHook(hook_);
+        hook_->release();
+        hook_ = nullptr;
+    }
+    if (child_)
+        child_->release();
+    child_ = nullptr;
+}
+
 int VSearchResultWnd::Create(const char* name, RECT* rect) {
+    if (child_)
+        return 0;
+    name_ = name ? name : "";
+    return BindChildWindow(rect);
+}
+
+bool VSearchResultWnd::InChildWindow() const {
+    return child_ && child_ == Shared().child && ::IsWindow(HandleOf(child_));
+}
+
+bool VSearchResultWnd::Reopen() {
+    if (InChildWindow())
+        return true;
+    UnbindChildWindow();
+    RECT place = {0, 0, 100, 100};
+    return BindChildWindow(&place) == 1;
+}
+
+int VSearchResultWnd::BindChildWindow(RECT* rect) {
     listServices& s = ListServices();
     sharedParts& shared = Shared();
-    if (!s.control || !s.frame || child_)
+    if (!s.control || !s.frame)
         return 0;
     if (shared.child && !::IsWindow(HandleOf(shared.child))) {
         shared.child->release();
         shared.child = nullptr;
     }
     if (!shared.child) {
-        shared.child = s.control->CreateChildWnd(name, rect);
+        shared.child = s.control->CreateChildWnd(name_.c_str(), rect);
         if (!shared.child)
             return 0;
         shared.child->addRef();
@@ -260,6 +285,10 @@ void VSearchResultWnd::Activate() {
         shared.active->active_ = false;
     active_ = true;
     shared.active = this;
+    // The frame's title shows the maximized child's caption: it names the
+    // search whose results are shown.
+    if (IWnd* child = InChildWindow() ? interfaceCast<IWnd>(child_) : nullptr)
+        child->SetWindowTextA(name_.c_str());
     ApplyFilter();
     SetRowCount();
     if (HWND list = GetListWnd())
@@ -487,6 +516,16 @@ LRESULT VSearchResultWnd::OnMessage(HWND window, UINT message, WPARAM wParam, LP
         }
     }
     return list->WindowProc(window, message, wParam, lParam);
+}
+
+void ShowResultWindow(ISearchResultWnd* window) {
+    if (ss::ISSManager* manager = ListServices().manager)
+        manager->SetCurrentResultWindow(window);
+    window->Activate();
+    if (IFrameChildWnd* child = window->GetChildWnd()) {
+        child->Maximize();
+        child->Activate();
+    }
 }
 
 }  // namespace vesk::ui

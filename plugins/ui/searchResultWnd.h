@@ -51,6 +51,12 @@ public:
     void Activate() override;
 
     bool IsActive() const { return active_; }
+    // Whether the window's results show in the shared child window as it
+    // is now: false once that was closed, or made again for a later search.
+    bool InChildWindow() const;
+    // Binds the window to the shared child window again, making that anew
+    // when it was closed, as for a new search; false when none can be had.
+    bool Reopen();
     // The results now shown, in order, each referenced.
     std::vector<ss::IAgent*> Rows();
     // Sorts the results by a column's field, flipping between ascending
@@ -73,6 +79,10 @@ public:
     static CAgentListView* SharedList();
 
 private:
+    // The shared child window (made when there is none) with this window's
+    // hook on it, and the shared list in it: as Create returns.
+    int BindChildWindow(RECT* rect);
+    void UnbindChildWindow();
     static LRESULT Hook(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void ApplyFilter();
@@ -91,8 +101,13 @@ private:
     std::map<int, bool> descending_;
     IWndProc* hook_ = nullptr;           // one reference, on the child window
     IFrameChildWnd* child_ = nullptr;    // one reference
+    std::string name_;                   // the search's, the shared child's caption while active
     bool filterShown_ = false;
     bool active_ = false;
 };
+
+// Makes a search's window the manager's current one and the one shown,
+// its child window maximized and active, as a new search shows it.
+void ShowResultWindow(ISearchResultWnd* window);
 
 }  // namespace vesk::ui

@@ -5,10 +5,13 @@
 #include "plugins/ui/dockSearchBar.h"
 #include "plugins/ui/listServices.h"
 #include "plugins/ui/searchHistoryDockWnd.h"
+#include "plugins/ui/searchResultWnd.h"
 #include "plugins/ui/tests/uiTestSupport.h"
 
 namespace vesk::ui::test {
 namespace {
+
+constexpr const char* fileName = "File Name";
 
 class searchWindows : public listWindowTest {
 protected:
@@ -16,6 +19,9 @@ protected:
         listWindowTest::SetUp();
         ss::services().searchTextName = "Query";
         ss::services().resultCountName = "Results";
+        // Declared as a protocol does at its start: the bar's first result
+        // window builds the shared list's columns.
+        declareField(fileName, "Search Results");
         history = new capsule_core<VSearchHistoryDockWnd>();
         ListServices().historyWnd = history;
         ss::services().searchHistory = history;
@@ -82,6 +88,86 @@ TEST_F(searchWindows, TheHistoryListsSearchesWithTheirQueryAndCountsTheirResults
     EXPECT_EQ(history->History().RowCount(), 0);
     first->release();
     second->release();
+}
+
+// The search shown is the one the frame's title names, whichever way it
+// came to be shown. A history row chosen after the result window was
+// closed brings it back maximized with that search's results, as a new
+// search does; so does one chosen after another search's made it anew.
+TEST_F(searchWindows, TheTitleNamesTheSearchShownAndTheHistoryOpensAClosedResultWindowAgain) {
+    ASSERT_EQ(bar->Search("alpha words"), 1);
+    ASSERT_EQ(bar->Search("beta words"), 1);
+    ASSERT_EQ(history->History().RowCount(), 2);
+    HWND rows = history->History().GetHandle();
+    // Each search gets one result of its own.
+    for (int row = 0; row < 2; ++row) {
+        ss::IAgent* searchAgent = history->History().AgentAt(row);
+        ASSERT_NE(searchAgent, nullptr);
+        auto* search = interfaceCast<ss::ISearchInst>(searchAgent->GetAttribute("ISearchInst").asGeneric());
+        ASSERT_NE(search, nullptr);
+        ss::IAgent* result = newAgent();
+        setText(result, fileName, (historyRow(row) + ".mp3").c_str());
+        search->GetResults()->pushBack(value(static_cast<Igeneric*>(result)));
+        result->release();
+        search->GetWindow()->RefreshList(0);
+        searchAgent->release();
+    }
+    auto resultWindow = [this] { return dynamic_cast<VSearchResultWnd*>(manager->GetCurrentResultWindow()); };
+    // What the user sees: the title, a maximized child window, its rows.
+    auto expectShown = [&](const std::string& query, const char* how) {
+        VSearchResultWnd* shown = resultWindow();
+        ASSERT_NE(shown, nullptr) << how;
+        HWND child = HandleOf(shown->GetChildWnd());
+        ASSERT_TRUE(::IsWindow(child)) << how;
+        EXPECT_TRUE(::IsZoomed(child)) << how;
+        char title[256] = "";
+        ::GetWindowTextA(frame->window(), title, sizeof title);
+        EXPECT_EQ(std::string(title), "Dravik test frame - [" + query + "]") << how;
+        HWND list = shown->GetListWnd();
+        ASSERT_EQ(::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1) << how;
+        EXPECT_EQ(CellText(list, 0, 0), query + ".mp3") << how;
+    };
+    auto click = [&](int row) {
+        RECT place = {LVIR_LABEL};
+        ASSERT_TRUE(::SendMessageA(rows, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&place)));
+        LPARAM at = MAKELPARAM(place.left + 4, (place.top + place.bottom) / 2);
+        ::PostMessageA(rows, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessageA(rows, WM_LBUTTONUP, 0, at);
+        pump();
+    };
+    auto enter = [&](int row) {
+        ListView_SetItemState(rows, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ::SendMessageA(rows, LVM_SETSELECTIONMARK, 0, row);
+        ::SendMessageA(rows, WM_KEYDOWN, VK_RETURN, 1);
+        pump();
+    };
+    pump();
+    expectShown("beta words", "a new search");
+    click(0);
+    expectShown("alpha words", "a click on the first search's row");
+    enter(1);
+    expectShown("beta words", "Enter on the second search's row");
+    enter(0);
+    expectShown("alpha words", "Enter on the first search's row");
+    // The query box's list: its entries name the child window, which the
+    // search shown keeps.
+    ASSERT_EQ(::SendMessageA(bar->QueryBox(), CB_SETCURSEL, 0, 0), 0);
+    ::SendMessageA(::GetParent(bar->QueryBox()), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(bar->QueryBox()), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(bar->QueryBox()));
+    pump();
+    expectShown("alpha words", "the query box's list");
+
+    // Closed (Ctrl+F4 sends the active child this command).
+    HWND closed = HandleOf(resultWindow()->GetChildWnd());
+    ::SendMessageA(closed, WM_SYSCOMMAND, SC_CLOSE, 0);
+    pump();
+    ASSERT_FALSE(::IsWindow(closed));
+    click(1);
+    expectShown("beta words", "a click after the result window was closed");
+    EXPECT_NE(HandleOf(resultWindow()->GetChildWnd()), closed);
+    enter(0);
+    expectShown("alpha words", "Enter on a search whose child window was made anew for another");
+    keepShot(frame->window(), "history-reopened");
 }
 
 }  // namespace
