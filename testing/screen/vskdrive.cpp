@@ -132,9 +132,10 @@ int KeyCode(const std::string& name) {
 }
 
 bool PressKey(HWND window, int code) {
-    LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyA(static_cast<UINT>(code), MAPVK_VK_TO_VSC)) << 16;
-    return Post(window, WM_KEYDOWN, static_cast<WPARAM>(code), 1 | scan) &&
-           Post(window, WM_KEYUP, static_cast<WPARAM>(code), static_cast<LPARAM>(1 | scan | 0xC0000000u));
+    if (vesk::testing::PostKey(window, code))
+        return true;
+    std::fprintf(stderr, "vskdrive: cannot post key %d (error %lu)\n", code, ::GetLastError());
+    return false;
 }
 
 // Items of the common list controls; -1 for another kind of window or no
@@ -260,9 +261,10 @@ int Act(HWND window, const request& r) {
     }
     if (r.verb == "click" && a.size() == 2 && ParseNumber(a[0].c_str(), first) &&
         ParseNumber(a[1].c_str(), second)) {
-        LPARAM point = MAKELPARAM(first, second);
-        return Post(window, WM_LBUTTONDOWN, MK_LBUTTON, point) && Post(window, WM_LBUTTONUP, 0, point) ? 0
-                                                                                                       : 3;
+        if (vesk::testing::PostClick(window, POINT{first, second}))
+            return 0;
+        std::fprintf(stderr, "vskdrive: cannot post a click (error %lu)\n", ::GetLastError());
+        return 3;
     }
     if (r.verb == "await-focus" && a.empty())
         return AwaitFocus(window, r);
