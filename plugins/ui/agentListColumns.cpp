@@ -320,6 +320,20 @@ void CAgentListView::OnHeaderRightClick() {
     TrackColumnMenu(at);
 }
 
+RECT CAgentListView::HeaderDragCover(int item) {
+    RECT cover = {}, heading = {}, screen = {};
+    ::GetWindowRect(headerWnd_, &cover);
+    if (::SendMessageA(headerWnd_, HDM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&heading))) {
+        ::MapWindowPoints(headerWnd_, nullptr, reinterpret_cast<POINT*>(&heading), 2);
+        cover.right = std::max(cover.right, heading.right);
+        cover.bottom = std::max(cover.bottom, heading.bottom);
+    }
+    ::GetWindowRect(::GetDesktopWindow(), &screen);
+    cover.left = screen.left;
+    cover.top = screen.top;
+    return cover;
+}
+
 // ---- dialog 324
 
 namespace {

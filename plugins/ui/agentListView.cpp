@@ -135,6 +135,15 @@ LRESULT CALLBACK CAgentListView::ListSubclass(HWND window, UINT message, WPARAM 
             view->OnHeaderRightClick();
             return 1;
         }
+        if (header && header->hwndFrom == view->headerWnd_ && header->code == static_cast<UINT>(HDN_ENDDRAG)) {
+            // The platform's header draws the dragged column on the screen
+            // and leaves a block from the screen's origin to the column's
+            // far corner when it ends: whatever lies there paints again.
+            RECT cover = view->HeaderDragCover(reinterpret_cast<const NMHEADERA*>(header)->iItem);
+            LRESULT answer = ::DefSubclassProc(window, message, wParam, lParam);
+            ::RedrawWindow(nullptr, &cover, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            return answer;
+        }
         break;
     }
     case WM_DESTROY:

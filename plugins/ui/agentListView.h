@@ -171,6 +171,9 @@ private:
     bool OnKeyDown(NMLVKEYDOWN* key);
     void OnContextMenu(HWND from, LPARAM point);
     void OnHeaderRightClick();
+    // The screen under a column dragged by its header, from the screen's
+    // origin to the far corner of the header and of the dragged item.
+    RECT HeaderDragCover(int item);
     LRESULT OnShellDragImage(LPARAM image);
     void EmptyOnDestroy();
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "testing/screen/redrawCheck.h"
 #include "testing/screen/screenCapture.h"
 #include "testing/screen/userInput.h"
+#include "testing/screen/windowPath.h"
 #include "testing/testPaths.h"
 
 namespace vesk::ui::test {
@@ -504,6 +506,30 @@ void DragSearchHistoryToTheRight(HWND frame) {
         ::Sleep(50);
 }
 
+// The first list shown inside the window.
+HWND ListIn(HWND parent) {
+    std::vector<HWND> lists = vesk::testing::VisibleDescendants(parent, WC_LISTVIEWA);
+    return lists.empty() ? nullptr : lists.front();
+}
+
+// The result window (the frame's child window), null when it is closed.
+HWND ResultChild(HWND frame) {
+    std::vector<HWND> children = vesk::testing::VisibleDescendants(frame, "Pelloran:Dravik32:ClientChild:1");
+    return children.empty() ? nullptr : children.front();
+}
+
+// A column dragged by its header's title, from a point of the first one
+// shown, over the given distance, as a user drags it.
+void DragColumn(HWND list, int by) {
+    HWND header = list ? reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0)) : nullptr;
+    ASSERT_TRUE(header) << "no list header";
+    RECT place;
+    ASSERT_TRUE(::GetWindowRect(header, &place));
+    POINT from = {20, (place.bottom - place.top) / 2};
+    ASSERT_TRUE(vesk::testing::DragCaptured(header, from, POINT{from.x + by, from.y}, 30000))
+        << "the header did not take the drag";
+}
+
 TEST(ClientAsStaged, EveryLayoutChangeShowsWithoutAForcedRedraw) {
     vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
     ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
@@ -539,6 +565,11 @@ TEST(ClientAsStaged, EveryLayoutChangeShowsWithoutAForcedRedraw) {
     changes.push_back({"small", [&] { Resize(frame, 420, 300); }});
     changes.push_back({"large", [&] { Resize(frame, 1280, 1024); }});
     changes.push_back({"back", [&] { Resize(frame, 1000, 720); }});
+    // A column of each kind of list moved by its header: the result list,
+    // the search history and the transfer window.
+    changes.push_back({"drag-result-column", [&] { DragColumn(ListIn(ResultChild(frame)), 120); }});
+    changes.push_back({"drag-history-column", [&] { DragColumn(ListIn(ContainerCaptioned(frame, "Search History")), 120); }});
+    changes.push_back({"drag-transfer-column", [&] { DragColumn(ListIn(ContainerCaptioned(frame, "Transfer Window")), 120); }});
 
     int step = 0;
     for (const auto& [name, change] : changes) {
@@ -561,10 +592,10 @@ TEST(ClientAsStaged, EveryLayoutChangeShowsWithoutAForcedRedraw) {
     ::MapWindowPoints(frame, nullptr, reinterpret_cast<POINT*>(&client), 2);
     EXPECT_GT(history.left, (client.left + client.right) / 2) << "the search history was dragged to the right";
 
-    ASSERT_TRUE(::PostMessageA(frame, WM_COMMAND, exitCommand, 0));
-    ASSERT_TRUE(run.finish(exitBoundMs)) << "the client did not end after Exit\n" << run.log();
-    EXPECT_EQ(run.exitCode(), 0ul);
-    ExpectCleanLog(run);
+    std::string saved = ExitWithWholeSettings(run, frame);
+    // The result list's first column, dragged to the right, keeps its place.
+    EXPECT_NE(saved.find("<ResultLV.State.Order>(long)"), std::string::npos) << "the result list's columns were not saved";
+    EXPECT_EQ(saved.find("<ResultLV.State.Order>(long)0<"), std::string::npos) << "the moved column was saved in its old place";
 }
 
 }  // namespace
