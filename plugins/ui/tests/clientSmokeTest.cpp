@@ -598,5 +598,86 @@ TEST(ClientAsStaged, EveryLayoutChangeShowsWithoutAForcedRedraw) {
     EXPECT_EQ(saved.find("<ResultLV.State.Order>(long)0<"), std::string::npos) << "the moved column was saved in its old place";
 }
 
+// ---- the search history
+
+std::string CaptionOf(HWND window) {
+    char text[300] = "";
+    ::GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// Waits (with a long bound) for the frame's title; true when it came.
+bool AwaitCaption(HWND frame, const std::string& wanted) {
+    for (DWORD waited = 0; waited < 60000 && CaptionOf(frame) != wanted; waited += 50)
+        ::Sleep(50);
+    return CaptionOf(frame) == wanted;
+}
+
+// Two searches typed into the search bar without a network (the client
+// never connects), then each chosen in the search history by a click or by
+// Enter on its row: the frame's title names the search shown. After the
+// result window is closed, choosing a row opens it again.
+TEST(ClientAsStaged, AHistoryRowShowsItsSearchUnderItsNameAndOpensAClosedResultWindowAgain) {
+    vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
+    ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
+    hostRun run;
+    PrepareFirstStart(run, "report\n");
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(WaitForReport(run, 90000)) << "the probe did not report\n" << run.log();
+    HWND frame = ::FindWindowA(frameClass, nullptr);
+    ASSERT_TRUE(frame);
+    const std::string title = CaptionOf(frame);
+    HWND queryBox = nullptr;
+    for (HWND box : vesk::testing::VisibleDescendants(frame, "ComboBoxEx32"))
+        if (::GetDlgCtrlID(box) == 1002 && !vesk::testing::VisibleDescendants(box, "Edit").empty())
+            queryBox = vesk::testing::VisibleDescendants(box, "Edit").front();
+    ASSERT_TRUE(queryBox) << "no search box";
+    for (const char* query : {"alpha words", "beta words"}) {
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(::SendMessageTimeoutA(queryBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(query), SMTO_ABORTIFHUNG,
+                                          10000, &answer));
+        ASSERT_TRUE(vesk::testing::PostKey(queryBox, VK_RETURN));
+        ASSERT_TRUE(AwaitCaption(frame, title + " - [" + query + "]")) << CaptionOf(frame);
+    }
+    HWND history = ListIn(ContainerCaptioned(frame, "Search History"));
+    ASSERT_TRUE(history) << "no search history";
+    // The first row lies right below the list's header.
+    RECT heading;
+    ASSERT_TRUE(::GetWindowRect(reinterpret_cast<HWND>(::SendMessageA(history, LVM_GETHEADER, 0, 0)), &heading));
+    POINT firstRow = {heading.left + 10, heading.bottom + 4};
+    ASSERT_TRUE(::ScreenToClient(history, &firstRow));
+
+    ASSERT_TRUE(vesk::testing::PostClick(history, firstRow));
+    EXPECT_TRUE(AwaitCaption(frame, title + " - [alpha words]")) << "a click on the first row: " << CaptionOf(frame);
+    const struct {
+        int key;
+        const char* shown;
+    } keys[] = {{VK_DOWN, "beta words"}, {VK_UP, "alpha words"}};
+    for (const auto& k : keys) {
+        ASSERT_TRUE(vesk::testing::PostKey(history, k.key));
+        ASSERT_TRUE(vesk::testing::PostKey(history, VK_RETURN));
+        EXPECT_TRUE(AwaitCaption(frame, title + " - [" + k.shown + "]")) << "Enter on a row: " << CaptionOf(frame);
+    }
+
+    // Closed as Ctrl+F4 closes it.
+    HWND results = ResultChild(frame);
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(::PostMessageA(results, WM_SYSCOMMAND, SC_CLOSE, 0));
+    for (int waited = 0; waited < 1200 && ::IsWindow(results); ++waited)
+        ::Sleep(50);
+    ASSERT_FALSE(::IsWindow(results)) << "the result window did not close";
+    ASSERT_TRUE(vesk::testing::PostKey(history, VK_DOWN));
+    ASSERT_TRUE(vesk::testing::PostKey(history, VK_RETURN));
+    EXPECT_TRUE(AwaitCaption(frame, title + " - [beta words]")) << "Enter on a row once it was closed: " << CaptionOf(frame);
+    HWND reopened = ResultChild(frame);
+    ASSERT_TRUE(reopened) << "the result window did not open again";
+    EXPECT_TRUE(::IsZoomed(reopened));
+    EXPECT_TRUE(ListIn(reopened)) << "no result list in it";
+    vesk::testing::redrawCheck check = vesk::testing::CheckAgainstRedraw(frame);
+    EXPECT_TRUE(vesk::testing::WritePngFile(ShotPath("history-reopened"), check.settled));
+    EXPECT_TRUE(check.same) << check.differing << " pixels differ in " << Describe(check.box);
+    ExitWithWholeSettings(run, frame);
+}
+
 }  // namespace
 }  // namespace vesk::ui::test
