@@ -19,6 +19,9 @@
 //   click X Y         posts a left click at the client point
 //   await-focus       waits (up to --wait) for the window to have its
 //                     thread's keyboard focus
+//   focus             prints "class|id|caption" of the window that has the
+//                     keyboard focus in the window's thread, then of each
+//                     window it lies in up to the window's top window
 //   raise             brings the window to the top without activating it
 //                     (a screenshot copies what the screen shows)
 //   maximize, restore posts what the caption's boxes send (WM_SYSCOMMAND)
@@ -197,10 +200,28 @@ int AwaitCount(HWND window, const request& r, long wanted) {
     return count >= wanted ? 0 : 1;
 }
 
-bool HasFocus(HWND window) {
+HWND FocusOfThread(HWND window) {
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
-    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus == window;
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+bool HasFocus(HWND window) { return FocusOfThread(window) == window; }
+
+void PrintWindowLine(HWND window) {
+    std::printf("%s|%d|%s\n", vesk::testing::WindowClassOf(window).c_str(), ::GetDlgCtrlID(window),
+                vesk::testing::WindowCaptionOf(window).c_str());
+}
+
+int PrintFocus(HWND window) {
+    HWND focus = FocusOfThread(window);
+    if (!focus) {
+        std::fprintf(stderr, "vskdrive: no window of that thread has the focus\n");
+        return 1;
+    }
+    for (HWND at = focus; at; at = (::GetWindowLongPtrA(at, GWL_STYLE) & WS_CHILD) ? ::GetParent(at) : nullptr)
+        PrintWindowLine(at);
+    return 0;
 }
 
 int AwaitFocus(HWND window, const request& r) {
@@ -268,6 +289,8 @@ int Act(HWND window, const request& r) {
     }
     if (r.verb == "await-focus" && a.empty())
         return AwaitFocus(window, r);
+    if (r.verb == "focus" && a.empty())
+        return PrintFocus(window);
     if (r.verb == "raise" && a.empty()) {
         if (::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE))
             return 0;
@@ -300,8 +323,7 @@ int Act(HWND window, const request& r) {
         return AwaitCount(window, r, first);
     if (r.verb == "windows" && a.empty()) {
         for (HWND inner : vesk::testing::VisibleDescendants(window, ""))
-            std::printf("%s|%d|%s\n", vesk::testing::WindowClassOf(inner).c_str(), ::GetDlgCtrlID(inner),
-                        vesk::testing::WindowCaptionOf(inner).c_str());
+            PrintWindowLine(inner);
         return 0;
     }
     if (r.verb == "docks" && a.size() == 1)
@@ -316,7 +338,7 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, r)) {
         std::fprintf(stderr,
                      "usage: vskdrive "
-                     "<find|caption|text|command|type|key|click|await-focus|raise|maximize|restore|resize|drag|count|"
+                     "<find|caption|text|command|type|key|click|await-focus|focus|raise|maximize|restore|resize|drag|count|"
                      "await-count|windows|docks>"
                      " [--wait S] "
                      "--in CLASS [--caption TEXT] [--id N] [--in ...] [arguments]\n");
