@@ -74,7 +74,9 @@ private:
     static LRESULT MainHook(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK MessageFilter(int code, WPARAM wParam, LPARAM lParam);
     bool FilterMenuMessage(const MSG& message);
-    void TrackOne(int commandId);
+    // Tracks one popup; the focus then goes back to the window given (the
+    // bar's container when it is gone).
+    void TrackOne(int commandId, HWND focusBack);
     void ShowStatusPanes();
     void ToggleWindow(int slot);
     void FlipCheck(HMENU popup, int item, bool* nowChecked);

@@ -15,15 +15,17 @@ VDockMenu* trackingMenu = nullptr;
 }  // namespace
 
 void VDockMenu::TrackMenu(int commandId) {
+    // Where the user was typing: the keys after the menu go there again.
+    HWND focusBack = ::GetFocus();
     nextButton_ = commandId;
     while (nextButton_ != -1) {
         int current = nextButton_;
         nextButton_ = -1;
-        TrackOne(current);
+        TrackOne(current, focusBack);
     }
 }
 
-void VDockMenu::TrackOne(int commandId) {
+void VDockMenu::TrackOne(int commandId, HWND focusBack) {
     int index = FindMenu(commandId);
     HMENU popup = GetPopup(index);
     if (!popup)
@@ -57,7 +59,7 @@ void VDockMenu::TrackOne(int commandId) {
 
     ::InvalidateRect(buttons_, nullptr, TRUE);
     ::UpdateWindow(buttons_);
-    ::SetFocus(::GetParent(buttons_));
+    ::SetFocus(focusBack && ::IsWindow(focusBack) ? focusBack : ::GetParent(buttons_));
     ::SendMessageA(buttons_, TB_PRESSBUTTON, commandId, FALSE);
     ::SendMessageA(buttons_, TB_SETSTATE, commandId, TBSTATE_ENABLED);
     // The pointer may rest elsewhere: the button stays lit only while its

@@ -356,6 +356,41 @@ TEST_F(mainWindow, TheMenuKeysOpenTheirMenus) {
     }
 }
 
+TEST_F(mainWindow, AMenuGivesTheFocusBackToTheWindowThatHadIt) {
+    VDockMenu& bar = menu();
+    HWND buttons = bar.ToolBarHandle();
+    HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frameWindow(), nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    auto secondItem = [buttons] {
+        Key(buttons, VK_DOWN)();
+        Key(buttons, VK_RETURN)();
+    };
+    // Closed at once, after moving on to the next menu, and by choosing an
+    // item (Tools, Save Settings on Exit, twice: it is left as it was).
+    const struct {
+        int menu;
+        std::vector<std::function<void()>> steps;
+        bool choosesItem;
+    } closings[] = {
+        {254, {Key(buttons, VK_ESCAPE)}, false},
+        {254, {Key(buttons, VK_RIGHT), Key(buttons, VK_ESCAPE)}, false},
+        {256, {secondItem}, true},
+        {256, {secondItem}, true},
+    };
+    for (const auto& closing : closings) {
+        ::SetFocus(edit);
+        int saveOnExit = control().SaveOnExit();
+        trackScript s;
+        s.steps = closing.steps;
+        RunTracked(s, bar, [&] { bar.TrackMenu(closing.menu); });
+        pump();
+        EXPECT_EQ(::GetFocus(), edit) << closing.menu << ", " << closing.steps.size() << " steps";
+        EXPECT_EQ(control().SaveOnExit() != saveOnExit, closing.choosesItem) << closing.menu;
+    }
+    ::DestroyWindow(edit);
+}
+
 TEST_F(mainWindow, EveryToolbarButtonHasItsTip) {
     const struct {
         layoutSlot slot;
