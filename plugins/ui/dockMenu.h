@@ -109,6 +109,7 @@ private:
     bool allowNext_ = true;
     bool escaped_ = false;
     HHOOK filter_ = nullptr;
+    bool answeringHelp_ = false;  // a help request is being answered (its box may be up)
 };
 
 }  // namespace vesk::ui

@@ -157,10 +157,17 @@ void VDockMenu::OnSize(WPARAM type) {
 }
 
 void VDockMenu::OnHelp() {
+    // One answer at a time. Under Wine one F1 asks twice: the accelerator
+    // on the key's press, and the system's own F1 handling on its release,
+    // which the box's message loop takes while the first answer is shown.
+    if (answeringHelp_)
+        return;
+    answeringHelp_ = true;
     listServices& s = ListServices();
     HINSTANCE result = s.shellExecute(control_.FrameWindow(), "open", "Pelloran.chm", nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(result) == shellFileNotFound)
         s.messageBox(control_.FrameWindow(), "Error:Pelloran.chm Help file missing.", "Missing Help file", MB_ICONSTOP);
+    answeringHelp_ = false;
 }
 
 void VDockMenu::OnTrayMessage(LPARAM mouse) {

@@ -217,6 +217,25 @@ TEST_F(mainWindow, HelpOpensTheHelpFileAndSaysWhenItIsMissing) {
     EXPECT_EQ(outsideCalls()[0].second, "https://pelloran.example/");
 }
 
+TEST_F(mainWindow, OneHelpRequestAtATimeShowsOneBox) {
+    // The system's own F1 handling asks again (with its help record) while
+    // the box of the accelerator's request is up, as a real F1 under Wine.
+    setShellAnswer(2);
+    HELPINFO again = {sizeof again, HELPINFO_WINDOW, 0, frameWindow(), 0, {0, 0}};
+    int asked = 0;
+    whileMessageShows([&] {
+        if (++asked == 1)
+            ::SendMessageA(frameWindow(), WM_HELP, 0, reinterpret_cast<LPARAM>(&again));
+    });
+    Command(frameWindow(), 40029);
+    EXPECT_EQ(asked, 1) << "one box";
+    // The next request, once the box is gone, is answered again.
+    whileMessageShows(nullptr);
+    ::SendMessageA(frameWindow(), WM_HELP, 0, reinterpret_cast<LPARAM>(&again));
+    ASSERT_EQ(outsideCalls().size(), 4u);
+    EXPECT_EQ(outsideCalls()[3].what, "message");
+}
+
 TEST_F(mainWindow, SelectAllSelectsEveryRowOfTheFocusedList) {
     HWND list = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 100, 100,
                                   frameWindow(), nullptr, nullptr, nullptr);

@@ -90,6 +90,7 @@ struct world {
     capsule_core<UIControl>* control = nullptr;
     std::vector<outsideCall> calls;
     INT_PTR shellAnswer = 42;
+    std::function<void()> whileMessageShows;
 };
 
 world* made = nullptr;
@@ -101,6 +102,8 @@ HINSTANCE WINAPI RecordShell(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT
 
 int WINAPI RecordMessage(HWND, LPCSTR text, LPCSTR caption, UINT) {
     made->calls.push_back(outsideCall{"message", text ? text : "", caption ? caption : ""});
+    if (made->whileMessageShows)
+        made->whileMessageShows();
     return IDOK;
 }
 
@@ -202,6 +205,7 @@ void mainWindow::SetUp() {
     made->calls.clear();
     made->settings->journal.clear();
     made->shellAnswer = 42;
+    made->whileMessageShows = nullptr;
 }
 
 UIControl& mainWindow::control() { return *made->control; }
@@ -211,6 +215,7 @@ journalSettings& mainWindow::settings() { return *made->settings; }
 countingRuntime& mainWindow::runtime() { return *made->runtime; }
 std::vector<outsideCall>& mainWindow::outsideCalls() { return made->calls; }
 void mainWindow::setShellAnswer(INT_PTR answer) { made->shellAnswer = answer; }
+void mainWindow::whileMessageShows(std::function<void()> action) { made->whileMessageShows = std::move(action); }
 HINSTANCE mainWindow::resources() { return made->resources; }
 
 ss::IAgent* mainWindow::newAgent() {

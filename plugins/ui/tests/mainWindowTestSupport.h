@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ protected:
     // The shell's answer to the next calls (an error code below 33 or a
     // success above 32).
     static void setShellAnswer(INT_PTR answer);
+    // Runs while the next message boxes are "shown" (until SetUp clears it).
+    static void whileMessageShows(std::function<void()> action);
     // A new agent with one reference held by the caller.
     static ss::IAgent* newAgent();
     // The staged resource module.
