@@ -1,6 +1,7 @@
 #include "plugins/Dravik/frameClientWnd.h"
 
 #include <new>
+#include <vector>
 
 #include "plugins/Dravik/windowBinding.h"
 #include "plugins/Dravik/wndProcs.h"
@@ -11,6 +12,52 @@ namespace {
 
 const char childClass[] = "Pelloran:Dravik32:ClientChild:1";
 constexpr UINT firstChildId = 50000;
+
+// A child the user can switch to: shown and enabled.
+bool Switchable(HWND child) {
+    return ::IsWindowVisible(child) && ::IsWindowEnabled(child) && !::GetWindow(child, GW_OWNER);
+}
+
+// Where cycling from `from` goes, in the platform's order: the next child
+// after it in z order (wrapping), or for `previous` the one before it; null
+// when no other child can be switched to.
+HWND CycleTarget(HWND client, HWND from, bool previous) {
+    std::vector<HWND> before, after;
+    bool passed = from == nullptr;
+    for (HWND child = ::GetWindow(client, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == from)
+            passed = true;
+        else if (Switchable(child))
+            (passed ? after : before).push_back(child);
+    }
+    after.insert(after.end(), before.begin(), before.end());
+    if (after.empty())
+        return nullptr;
+    return previous ? after.back() : after.front();
+}
+
+// The platform's own cycling stops at hidden children and, with nowhere to
+// go, restores a maximized child (its title leaves the frame's caption):
+// the client chooses, and with no other child it leaves things as they are.
+LRESULT SwitchChild(HWND client, HWND from, bool previous) {
+    if (!from)
+        from = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+    HWND to = CycleTarget(client, from, previous);
+    if (!to)
+        return 0;
+    // Activation carries a maximized child's state over to the next one.
+    ::SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(to), 0);
+    if (!previous && from)
+        ::SetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+    return 0;
+}
+
+LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_MDINEXT)
+        return ___DefSubclassWindowProc(window, message, wParam, lParam);
+    DispatchToObject(window, message, wParam, lParam);
+    return SwitchChild(window, reinterpret_cast<HWND>(wParam), lParam != 0);
+}
 
 }  // namespace
 
@@ -33,7 +80,7 @@ HWND VFrameClientWnd::Create(IWnd* frame) {
     if (!made)
         return nullptr;
     ::ShowWindow(made, SW_SHOW);
-    SubclassWindowProc(___DefSubclassWindowProc);
+    SubclassWindowProc(ClientProc);
     ::BringWindowToTop(made);
     return made;
 }

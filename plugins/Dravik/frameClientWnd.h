@@ -10,7 +10,9 @@
 namespace vesk::ui {
 
 // The platform's "MDICLIENT" window, subclassed so that its object sees
-// every message while the platform's procedure still handles each.
+// every message while the platform's procedure still handles each, but
+// WM_MDINEXT: the client itself cycles through the children a user can see
+// and keeps still when there is no other.
 class DRAVIK_API VFrameClientWnd : public VWnd, public IFrameClientWnd {
 public:
     VFrameClientWnd();

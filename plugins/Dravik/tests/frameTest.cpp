@@ -156,6 +156,56 @@ TEST(FrameClient, ChildrenAreNumberedFromTheClientsCreationRecord) {
     EXPECT_FALSE(::IsWindow(childWindow)) << "the child window goes with its object";
 }
 
+HWND ActiveChild(HWND client) { return reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0)); }
+
+TEST(FrameClient, CyclingVisitsOnlyShownChildrenAndGoesBackOnPrevious) {
+    frameFixture f;
+    HWND client = f.client();
+    std::vector<IFrameChildWnd*> made;
+    auto child = [&](const char* title) {
+        IFrameChildWnd* c = f.frame().GetClientWnd()->CreateChild(title, nullptr);
+        c->addRef();
+        made.push_back(c);
+        return interfaceCast<IWnd>(c)->GetHandle();
+    };
+    HWND hidden = child("hidden");
+    ::ShowWindow(hidden, SW_HIDE);
+    HWND first = child("first");
+    ::ShowWindow(first, SW_SHOW);
+    made.back()->Maximize();
+    ASSERT_EQ(ActiveChild(client), first);
+
+    // Alone among the shown children: neither way moves, and it stays
+    // maximized.
+    for (LPARAM previous : {0, 1}) {
+        ::SendMessageA(client, WM_MDINEXT, 0, previous);
+        EXPECT_EQ(ActiveChild(client), first) << previous;
+        EXPECT_TRUE(::IsZoomed(first)) << previous;
+        EXPECT_FALSE(::IsWindowVisible(hidden)) << previous;
+    }
+
+    HWND second = child("second");
+    HWND third = child("third");
+    for (HWND shown : {second, third})
+        ::ShowWindow(shown, SW_SHOW);
+    made.back()->Maximize();
+    ASSERT_EQ(ActiveChild(client), third);
+    // Next twice, then Previous twice: the way back is the way come, the
+    // hidden child is never visited and the maximized state goes along.
+    const struct {
+        LPARAM previous;
+        HWND expected;
+    } steps[] = {{0, second}, {0, first}, {1, second}, {1, third}};
+    for (const auto& step : steps) {
+        ::SendMessageA(client, WM_MDINEXT, 0, step.previous);
+        EXPECT_EQ(ActiveChild(client), step.expected);
+        EXPECT_TRUE(::IsZoomed(step.expected));
+        EXPECT_FALSE(::IsWindowVisible(hidden));
+    }
+    for (IFrameChildWnd* c : made)
+        c->release();
+}
+
 // ---- the library's own resources
 
 TEST(FrameModule, StringsComeFromTheLibrarysOwnModuleAndWindowsFollowTheInstance) {
