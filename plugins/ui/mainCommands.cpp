@@ -137,7 +137,7 @@ LRESULT VDockMenu::OnCommand(int id) {
     case IDCMD_UIM_PREVIOUS_WINDOW: {
         IWnd* client = interfaceCast<IWnd>(links.frame ? links.frame->GetClientWnd() : nullptr);
         if (client)
-            client->SendMsg(WM_MDINEXT, 0, 0);
+            client->SendMsg(WM_MDINEXT, 0, id == IDCMD_UIM_PREVIOUS_WINDOW ? 1 : 0);
         return -1;
     }
     case IDCMD_UIM_ABOUT:

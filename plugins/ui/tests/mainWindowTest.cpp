@@ -8,6 +8,7 @@
 
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/Dravik/tests/dravikTestSupport.h"
+#include "plugins/Dravik/wndProc.h"
 #include "plugins/ui/dockTransferWnd.h"
 #include "plugins/ui/listServices.h"
 #include "plugins/ui/tests/mainWindowTestSupport.h"
@@ -234,6 +235,25 @@ TEST_F(mainWindow, OneHelpRequestAtATimeShowsOneBox) {
     ::SendMessageA(frameWindow(), WM_HELP, 0, reinterpret_cast<LPARAM>(&again));
     ASSERT_EQ(outsideCalls().size(), 4u);
     EXPECT_EQ(outsideCalls()[3].what, "message");
+}
+
+LRESULT RecordNext(void* requests, HWND, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_MDINEXT)
+        static_cast<std::vector<LPARAM>*>(requests)->push_back(lParam);
+    return -1;
+}
+
+TEST_F(mainWindow, WindowNextAndPreviousAskTheClientForTheirOwnWay) {
+    auto* client = dynamic_cast<IWndEvents*>(control().Links().frame->GetClientWnd());
+    ASSERT_NE(client, nullptr);
+    std::vector<LPARAM> nextRequests;
+    IWndProc* hook = new capsule<VWndProc>(reinterpret_cast<pointerInt>(&RecordNext),
+                                           reinterpret_cast<pointerInt>(&nextRequests));
+    client->AddMessageHook(hook);
+    Command(frameWindow(), 40067);
+    Command(frameWindow(), 40068);
+    client->RemoveMessageHook(hook);
+    EXPECT_EQ(nextRequests, (std::vector<LPARAM>{0, 1})) << "0 next, nonzero previous";
 }
 
 TEST_F(mainWindow, SelectAllSelectsEveryRowOfTheFocusedList) {
