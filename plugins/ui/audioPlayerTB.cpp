@@ -283,6 +283,12 @@ LRESULT VTBAudioPlayer::VideoHook(void* self, HWND, UINT message, WPARAM wParam,
         if (player->videoShown_ && reinterpret_cast<HWND>(wParam) == player->VideoWindow())
             player->HideVideo();
         break;
+    case WM_CLOSE:
+        // Closed (Ctrl+F4, its close box) it is only hidden: the player
+        // lives in it for the toolbar's whole life.
+        if (player->videoShown_)
+            player->ToggleVideo();
+        return 0;
     default:
         break;
     }

@@ -279,13 +279,24 @@ TEST_F(audioPlayer, TheVideoButtonShowsAndHidesTheVideoWindowWhichCarriesTheHost
     EXPECT_FALSE(Pressed(IDCMD_UIL_PLAYER_VIDEO));
     other->release();
 
-    // So does its own activation message.
-    Command(IDCMD_UIL_PLAYER_VIDEO);
-    ASSERT_TRUE(player->VideoShown());
-    ::SendMessageA(video, WM_ACTIVATE, WA_INACTIVE, 0);
-    EXPECT_FALSE(player->VideoShown());
-    EXPECT_FALSE(::IsWindowVisible(video));
-    EXPECT_FALSE(Pressed(IDCMD_UIL_PLAYER_VIDEO));
+    // So do its own activation message and closing it (Ctrl+F4 or its close
+    // box), which leaves the window and the host in it.
+    for (UINT message : {UINT(WM_ACTIVATE), UINT(WM_SYSCOMMAND)}) {
+        Command(IDCMD_UIL_PLAYER_VIDEO);
+        ASSERT_TRUE(player->VideoShown());
+        if (message == WM_ACTIVATE)
+            ::SendMessageA(video, WM_ACTIVATE, WA_INACTIVE, 0);
+        else
+            ::SendMessageA(video, WM_SYSCOMMAND, SC_CLOSE, 0);
+        EXPECT_FALSE(player->VideoShown()) << message;
+        EXPECT_FALSE(::IsWindowVisible(video)) << message;
+        EXPECT_FALSE(Pressed(IDCMD_UIL_PLAYER_VIDEO)) << message;
+        EXPECT_TRUE(::IsWindow(video)) << message;
+        EXPECT_EQ(::GetParent(host), video) << message;
+    }
+    // Closed while hidden, it stays.
+    ::SendMessageA(video, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(::IsWindow(video));
 }
 
 TEST_F(audioPlayer, TheResultWindowIsMaximizedAgainAndTakesTheActivationBackFromTheVideoWindow) {
