@@ -73,6 +73,11 @@ int ZUdoradurHostDockWnd::Create(const char* name, RECT* rect) {
         if (addressBox_)
             ::SendMessageA(addressBox_, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     }
+    // Reached by Tab like every other window's lists, right after the
+    // window's own tab strip.
+    if (void (*addTabStop)(HWND) = ListServices().addTabStop)
+        for (HWND stop : {addressBox_, connectList_.GetHandle(), cacheList_.GetHandle()})
+            addTabStop(stop);
     connectList_.SetColumns("HostConnectLV.", ListText(IDS_UIL_LIST_CONNECTIONS));
     cacheList_.SetColumns("HostCatchLV.", ListText(IDS_UIL_LIST_HOST_CACHE));
     connectList_.SetPrimaryColumn(ListText(IDS_UIL_ADDRESS));

@@ -153,7 +153,9 @@ LRESULT VDockMenu::OnCommand(int id) {
                 results->ShowFilter();
         return -1;
     case IDCMD_UIM_TAB:
-        return control_.FocusNextTabStop() ? 0 : -1;
+        // The frame sends this for every Tab key it takes: Shift held (as
+        // the key message came) walks the stops backwards.
+        return control_.FocusNextTabStop(::GetKeyState(VK_SHIFT) < 0) ? 0 : -1;
     case IDCMD_UIM_VOLUME_UP:
         ChangePlayerVolume(volumeStep);
         return -1;

@@ -310,11 +310,13 @@ bool UIControl::AddTabStop(HWND window) {
     return false;
 }
 
-bool UIControl::FocusNextTabStop() {
+bool UIControl::FocusNextTabStop(bool backwards) {
     HWND focused = ::GetFocus();
-    HWND focusedParent = focused ? ::GetParent(focused) : nullptr;
-    auto isFocused = [&](HWND stop) { return focused && (stop == focused || stop == focusedParent); };
-    auto current = std::find_if(tabStops_.begin(), tabStops_.end(), isFocused);
+    // The stop that holds the focus: the focused window or one it lies in
+    // (a combo box holds its edit).
+    auto current = std::find_if(tabStops_.begin(), tabStops_.end(), [&](HWND stop) {
+        return focused && (stop == focused || ::IsChild(stop, focused));
+    });
     // A tab bar hands the focus on to its page's list, which lives beside
     // the bar, not in it: a stop also holds the focus while it is anywhere
     // in the stop's own parent. Without this the focus never got past the
@@ -326,13 +328,16 @@ bool UIControl::FocusNextTabStop() {
         ::SetFocus(stop);
         return ::GetFocus() == stop || ::IsChild(::GetParent(stop), ::GetFocus());
     };
-    if (current != tabStops_.end())
-        for (auto next = current + 1; next != tabStops_.end(); ++next)
-            if (::IsWindowVisible(*next))
-                return focus(*next);
-    for (HWND stop : tabStops_)
-        if (::IsWindowVisible(stop))
-            return focus(stop);
+    // Walked one way or the other, from the current stop round to it; from
+    // the first (or last) when the focus is in none.
+    std::size_t count = tabStops_.size();
+    std::size_t from = current != tabStops_.end() ? static_cast<std::size_t>(current - tabStops_.begin())
+                                                  : (backwards ? 0 : count - 1);
+    for (std::size_t step = 1; step <= count; ++step) {
+        std::size_t index = backwards ? (from + count - step) % count : (from + step) % count;
+        if (::IsWindowVisible(tabStops_[index]))
+            return focus(tabStops_[index]);
+    }
     return false;
 }
 

@@ -103,8 +103,9 @@ public:
     // Appends the window to the tab stops unless it is there; false.
     bool AddTabStop(HWND window);
     const std::vector<HWND>& TabStops() const { return tabStops_; }
-    // Moves the focus to the next visible tab stop; false when none took it.
-    bool FocusNextTabStop();
+    // Moves the focus to the next visible tab stop, or the one before for
+    // `backwards`; false when none took it.
+    bool FocusNextTabStop(bool backwards = false);
 
     // The window-behaviour flags and the language choice.
     int MinimizeToTray() const { return minimizeToTray_; }

@@ -4,12 +4,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/Dravik/tests/dravikTestSupport.h"
 #include "plugins/Dravik/wndProc.h"
 #include "plugins/ui/dockTransferWnd.h"
+#include "plugins/ui/hostDockWnd.h"
+#include "plugins/ui/layoutWindows.h"
 #include "plugins/ui/listServices.h"
 #include "plugins/ui/tests/mainWindowTestSupport.h"
 
@@ -273,26 +276,50 @@ TEST_F(mainWindow, SelectAllSelectsEveryRowOfTheFocusedList) {
     ::DestroyWindow(list);
 }
 
-TEST_F(mainWindow, TabMovesTheFocusThroughTheVisibleTabStops) {
+TEST_F(mainWindow, TabAndShiftTabWalkTheVisibleTabStopsBothWays) {
     std::vector<HWND> visible;
     for (HWND stop : control().TabStops())
         if (::IsWindowVisible(stop))
             visible.push_back(stop);
     ASSERT_GE(visible.size(), 2u) << "the list windows register their tab bars and the query box";
-    // A tab bar passes the focus on to its page's list, beside the bar.
+    // The stop itself or a window in it (a combo box's edit).
     auto focusIn = [](HWND stop) {
         HWND focus = ::GetFocus();
-        return focus == stop || ::IsChild(::GetParent(stop), focus);
+        return focus == stop || ::IsChild(stop, focus);
     };
-    ::SetFocus(frameWindow());  // outside every tab stop
-    EXPECT_EQ(Command(frameWindow(), 40083), 0);
-    EXPECT_TRUE(focusIn(visible[0]));
-    for (size_t next = 1; next < visible.size(); ++next) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    for (bool backwards : {false, true}) {
+        BYTE held[256];
+        std::copy(keys, keys + 256, held);
+        held[VK_SHIFT] = backwards ? 0x80 : 0;
+        ::SetKeyboardState(held);
+        std::vector<HWND> order = visible;
+        if (backwards)
+            std::reverse(order.begin(), order.end());
+        ::SetFocus(frameWindow());  // outside every tab stop
+        for (size_t next = 0; next < order.size(); ++next) {
+            EXPECT_EQ(Command(frameWindow(), 40083), 0);
+            EXPECT_TRUE(focusIn(order[next])) << backwards << " " << next;
+        }
         EXPECT_EQ(Command(frameWindow(), 40083), 0);
-        EXPECT_TRUE(focusIn(visible[next])) << next;
+        EXPECT_TRUE(focusIn(order[0])) << backwards << ": past the end it starts again";
     }
-    EXPECT_EQ(Command(frameWindow(), 40083), 0);
-    EXPECT_TRUE(focusIn(visible[0])) << "past the last it starts again";
+    ::SetKeyboardState(keys);
+}
+
+TEST_F(mainWindow, TheHostWindowsAddressBoxAndListsAreTabStopsAfterItsStrip) {
+    listWindowObjects made;
+    ASSERT_TRUE(MakeListWindowObjects(made));
+    auto* hosts = dynamic_cast<ZUdoradurHostDockWnd*>(made.host);
+    ASSERT_NE(hosts, nullptr);
+    const std::vector<HWND>& stops = control().TabStops();
+    auto strip = std::find(stops.begin(), stops.end(), hosts->GetDockWnd()->GetTabBarHandle());
+    ASSERT_NE(strip, stops.end());
+    ASSERT_GE(stops.end() - strip, 4);
+    EXPECT_EQ(strip[1], hosts->GetAddressCombo());
+    EXPECT_EQ(strip[2], hosts->Connections().GetHandle());
+    EXPECT_EQ(strip[3], hosts->HostCache().GetHandle());
 }
 
 // Acts while a popup of the menu bar is open: a timer of the test's thread
