@@ -278,8 +278,11 @@ void CCustomTabCtrl::Paint(HDC dc, const RECT& area) const {
         if (i != selected_ && ::IntersectRect(&meets, &items_[static_cast<std::size_t>(i)].rect, &area))
             drawItem(i);
     // Last, so that it lies over its neighbours.
-    if (selected_ >= 0)
+    if (selected_ >= 0) {
         drawItem(selected_);
+        if (::GetFocus() == window_)
+            DrawFocus(dc, items_[static_cast<std::size_t>(selected_)]);
+    }
 }
 
 void CCustomTabCtrl::OnPress(UINT code, LPARAM point) {
@@ -316,6 +319,12 @@ LRESULT CCustomTabCtrl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         UpdateLayout();
         ::InvalidateRect(window_, nullptr, TRUE);
         return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The selected tab shows the focus mark only while the strip has it.
+        if (selected_ >= 0)
+            ::InvalidateRect(window_, &items_[static_cast<std::size_t>(selected_)].rect, FALSE);
+        break;
     case WM_ERASEBKGND:
         return 1;
     case reflectedNotify: {
@@ -346,6 +355,13 @@ LRESULT CCustomTabCtrl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- folder tabs
 
+namespace {
+
+// Where a folder tab's text goes: clear of its slanted sides.
+RECT TextRect(const RECT& tab) { return RECT{tab.left + 10, tab.top + 1, tab.right - 10, tab.bottom - 1}; }
+
+}  // namespace
+
 CFolderTabCtrl::CFolderTabCtrl() {
     itemMargin_ = 11;
     overlap_ = -8;
@@ -354,6 +370,14 @@ CFolderTabCtrl::CFolderTabCtrl() {
 void CFolderTabCtrl::PaintBackground(HDC dc, const RECT& area) const {
     COLORREF fill = ColoursOf(false).background;
     FillSolid(dc, area, fill);
+}
+
+void CFolderTabCtrl::DrawFocus(HDC dc, const item& selected) const {
+    // Around the text, inside the tab's slanted edges, as the platform's
+    // tab control marks its focused tab.
+    RECT mark = TextRect(selected.rect);
+    ::InflateRect(&mark, 1, 0);
+    ::DrawFocusRect(dc, &mark);
 }
 
 void CFolderTabCtrl::DrawItem(HDC dc, const item& drawn, bool isSelected) const {
@@ -383,7 +407,7 @@ void CFolderTabCtrl::DrawItem(HDC dc, const item& drawn, bool isSelected) const 
             ::LineTo(dc, r.right - 2, r.top - 1);
         }
     }
-    RECT text = {r.left + 10, r.top + 1, r.right - 10, r.bottom - 1};
+    RECT text = TextRect(r);
     int oldMode = ::SetBkMode(dc, TRANSPARENT);
     COLORREF oldColour = ::SetTextColor(dc, c.text);
     ::DrawTextA(dc, drawn.text.c_str(), static_cast<int>(drawn.text.size()), &text,

@@ -76,6 +76,8 @@ protected:
 
     virtual void PaintBackground(HDC dc, const RECT& area) const = 0;
     virtual void DrawItem(HDC dc, const item& drawn, bool selected) const = 0;
+    // The focus mark on the selected item while the strip has the focus.
+    virtual void DrawFocus(HDC dc, const item& selected) const = 0;
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -109,6 +111,7 @@ public:
 protected:
     void PaintBackground(HDC dc, const RECT& area) const override;
     void DrawItem(HDC dc, const item& drawn, bool selected) const override;
+    void DrawFocus(HDC dc, const item& selected) const override;
 };
 
 }  // namespace vesk::ui

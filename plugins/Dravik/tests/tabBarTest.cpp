@@ -337,6 +337,50 @@ TEST(TabBar, ASettingChangeReplacesTheTabFont) {
     EXPECT_EQ(::GetObjectType(before), 0u) << "the old font is deleted";
 }
 
+// The strip as it shows once it painted itself, in screen pixels.
+std::vector<COLORREF> stripPixels(const RECT& area) {
+    pump();
+    screenShot shot(area);
+    std::vector<COLORREF> pixels;
+    for (LONG y = area.top; y < area.bottom; ++y)
+        for (LONG x = area.left; x < area.right; ++x)
+            pixels.push_back(shot.at(POINT{x, y}));
+    return pixels;
+}
+
+TEST(TabBar, AFocusedStripMarksItsSelectedTabAndOnlyThatOne) {
+    frameFixture f;
+    tabBarFixture bar(f);
+    HWND other = bar.page("other");  // takes the focus away
+    bar->AddTab("Connections", bar.page("connections"), -1);
+    bar->AddTab("Host cache", bar.page("cache"), -1);
+    bar->SelectTab(1);
+    HWND strip = bar.strip();
+    ::SetFocus(other);
+    RECT area;
+    ::GetWindowRect(strip, &area);
+    std::vector<COLORREF> unfocused = stripPixels(area);
+    ::SetFocus(strip);
+    ASSERT_EQ(::GetFocus(), strip);
+    std::vector<COLORREF> focused = stripPixels(area);
+    // What changed lies inside the selected tab.
+    RECT selected = bar->Tabs().GetItemRect(1);
+    ::MapWindowPoints(strip, nullptr, reinterpret_cast<POINT*>(&selected), 2);
+    int changed = 0, outside = 0;
+    for (std::size_t i = 0; i < focused.size(); ++i) {
+        if (focused[i] == unfocused[i])
+            continue;
+        ++changed;
+        POINT at = {area.left + static_cast<LONG>(i % (area.right - area.left)),
+                    area.top + static_cast<LONG>(i / (area.right - area.left))};
+        outside += !::PtInRect(&selected, at);
+    }
+    EXPECT_GT(changed, 0) << "no focus mark";
+    EXPECT_EQ(outside, 0);
+    ::SetFocus(other);
+    EXPECT_EQ(stripPixels(area), unfocused) << "the mark goes with the focus";
+}
+
 TEST(TabBar, PaintingValidatesTheTabBarWindow) {
     frameFixture f;
     tabBarFixture bar(f);
