@@ -53,6 +53,22 @@ const char* PrefixOf(layoutSlot slot) {
     return "";
 }
 
+// A size saved on a bigger screen, or the default one, is cut to the work
+// area of the screen the frame opens on: its edges, its resize grip and the
+// status bar stay in sight. Its place stays as its creation gave it.
+void CutToWorkArea(HWND frame, RECT& place) {
+    MONITORINFO screen = {};
+    screen.cbSize = sizeof screen;
+    HMONITOR monitor = ::MonitorFromWindow(frame, MONITOR_DEFAULTTONEAREST);
+    if (!monitor || !::GetMonitorInfoA(monitor, &screen))
+        return;
+    const RECT& work = screen.rcWork;
+    if (place.left < work.right)
+        place.right = std::min(place.right, work.right);
+    if (place.top < work.bottom)
+        place.bottom = std::min(place.bottom, work.bottom);
+}
+
 constexpr long defaultNear = 400;
 constexpr long defaultFar = 500;
 
@@ -103,6 +119,7 @@ bool UIControl::BuildLayout() {
     frameWindow->GetWindowRect(&place);
     place.right = place.left + (saved.right - saved.left);
     place.bottom = place.top + (saved.bottom - saved.top);
+    CutToWorkArea(frameWindow->GetHandle(), place);
 
     dock->SetDockable(ReadLong("LockDocking", 0) == 1);
     frame->SetStatusBarVisible(ReadLong("StatusBar.Visible", 1) == 1);

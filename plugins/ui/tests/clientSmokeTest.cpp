@@ -530,6 +530,27 @@ void DragColumn(HWND list, int by) {
         << "the header did not take the drag";
 }
 
+TEST(ClientAsStaged, ASizeSavedOnABiggerScreenIsCutToTheWorkAreaItOpensOn) {
+    vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
+    ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
+    hostRun run;
+    PrepareFirstStart(run, "report\nclose\n");
+    SaveFrameSize(run.folder() + "\\vesk.egg", 4000, 3000);
+    ASSERT_TRUE(run.run("", 90000)) << "the client did not end\n" << run.log();
+    EXPECT_EQ(run.exitCode(), 0ul);
+    probeReport report = ReadProbeReport(run.folder());
+    ASSERT_TRUE(report.done) << run.log();
+    RECT frame = FrameRect(report);
+    MONITORINFO screen = {};
+    screen.cbSize = sizeof screen;
+    ASSERT_TRUE(::GetMonitorInfoA(::MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &screen));
+    const RECT& work = screen.rcWork;
+    EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
+                frame.bottom <= work.bottom)
+        << "the frame at " << Describe(frame) << ", the work area " << Describe(work);
+    ExpectDockedWindowsInside(report, frame);
+}
+
 TEST(ClientAsStaged, EveryLayoutChangeShowsWithoutAForcedRedraw) {
     vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
     ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
