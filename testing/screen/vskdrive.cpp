@@ -35,6 +35,10 @@
 //   await-count N     waits (up to --wait) for at least N items
 //   windows           prints "class|id|caption" of each visible window
 //                     inside (to find how to name one)
+//   children          prints "class|id|caption|shown" or "...|hidden" of
+//                     each window directly inside, hidden ones too
+//   rect              prints the window's "left,top,right,bottom" on the
+//                     screen
 //   docks CLASS       prints "caption|l,t,r,b" for each visible window of
 //                     that class inside the frame (floating ones are top
 //                     windows of their own), relative to the frame's top
@@ -326,6 +330,19 @@ int Act(HWND window, const request& r) {
             PrintWindowLine(inner);
         return 0;
     }
+    if (r.verb == "children" && a.empty()) {
+        for (HWND inner = ::GetWindow(window, GW_CHILD); inner; inner = ::GetWindow(inner, GW_HWNDNEXT))
+            std::printf("%s|%d|%s|%s\n", vesk::testing::WindowClassOf(inner).c_str(), ::GetDlgCtrlID(inner),
+                        vesk::testing::WindowCaptionOf(inner).c_str(), ::IsWindowVisible(inner) ? "shown" : "hidden");
+        return 0;
+    }
+    if (r.verb == "rect" && a.empty()) {
+        RECT place = {};
+        if (!::GetWindowRect(window, &place))
+            return 1;
+        std::printf("%ld,%ld,%ld,%ld\n", place.left, place.top, place.right, place.bottom);
+        return 0;
+    }
     if (r.verb == "docks" && a.size() == 1)
         return Docks(window, a[0]);
     return 2;
@@ -339,7 +356,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: vskdrive "
                      "<find|caption|text|command|type|key|click|await-focus|focus|raise|maximize|restore|resize|drag|count|"
-                     "await-count|windows|docks>"
+                     "await-count|windows|children|rect|docks>"
                      " [--wait S] "
                      "--in CLASS [--caption TEXT] [--id N] [--in ...] [arguments]\n");
         return 2;
