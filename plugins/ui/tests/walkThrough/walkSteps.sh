@@ -11,7 +11,9 @@ hostRows=("${frame[@]}" --in "$dockClass" --caption Hosts --in SysListView32)
 # Where a person types an address to dial, and a search.
 addressBox=("${frame[@]}" --in ComboBoxEx32 --id 1001 --in Edit)
 searchBox=("${frame[@]}" --in ComboBoxEx32 --id 1002 --in Edit)
-WALK_SHOTS=$HOSTS_BUILD/tests/walkthrough
+WALK_SHOTS=${WALK_SHOTS:-$HOSTS_BUILD/tests/walkthrough}
+# The size of A's screen.
+WALK_SCREEN=${WALK_SCREEN:-1280x1024}
 WALK_DISPLAY=
 WALK_XVFB=
 walk_count=0
@@ -48,7 +50,7 @@ step() { echo "== $*"; }
 # through either of its sockets there.
 walk_xvfb() {
   local file=$HOSTS_ROOT/display waited=0
-  ip netns exec "$(hosts_ns 0)" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$file" \
+  ip netns exec "$(hosts_ns 0)" Xvfb -displayfd 3 -screen 0 "${WALK_SCREEN}x24" -nolisten tcp 3>"$file" \
     2>"$HOSTS_ROOT/xvfb.out" &
   WALK_XVFB=$!
   until [ -s "$file" ]; do

@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The client at a small screen and from the keyboard alone: the whole staged
+# client after the reset tool, on an 800x600 Xvfb of its own in a network
+# namespace with nothing but loopback, driven by real keys typed on that
+# display (xdotool), as a person at the keyboard would.
+# - The frame lies within the screen.
+# - Tab reaches the search box; after Alt+F and Escape the typed letters
+#   land in it.
+# - Tab from the search box reaches the host window's address box within
+#   one round; Shift+Tab from the result list goes back to the search box;
+#   a focused tab strip looks as it does repainted whole.
+# - After an offline search, Ctrl+F6 leaves the search's name in the title;
+#   Ctrl+F6 and Ctrl+F4 close the result window and nothing else: the
+#   player's hidden window and the audio toolbar stay.
+# - One F1 shows one "Missing Help file" box, and Enter leaves none.
+# Screenshots and A's log are kept in <build folder>/tests/keyboard/.
+#   keyboardTest.sh <build folder> <wine program>
+# Exit code 77 (skipped) where network namespaces cannot be made or Xvfb or
+# xdotool is missing.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../../gnutella/tests/testHosts/testHosts.sh"
+for tool in Xvfb xdotool; do
+  command -v $tool >/dev/null || {
+    echo "skipped: $tool is not installed"
+    exit $HOSTS_SKIP
+  }
+done
+hosts_begin "$@"
+WALK_SHOTS=$HOSTS_BUILD/tests/keyboard
+WALK_SCREEN=800x600
+. "$here/../walkThrough/walkSteps.sh"
+walk_begin
+
+hosts_client a 0 full
+mkdir -p "$(hosts_dir a)/Downloads" "$(hosts_dir a)/Partial"
+walk_firstStart "$(hosts_dir a)/Downloads" "$(hosts_dir a)/Partial"
+
+# Keys as a person types them, on A's display.
+keys() {
+  ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" xdotool key --clearmodifiers "$@" ||
+    hosts_fail "cannot press $*"
+}
+typed() {
+  ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" xdotool type "$1" || hosts_fail "cannot type $1"
+}
+
+# Where the keyboard focus is: the focused window and those it lies in.
+focus() { drive focus "${frame[@]}"; }
+
+# Presses the key and waits at most 30 s for the focus to move.
+moveFocus() {
+  local before=$(focus) waited=0
+  keys "$1"
+  until [ "$(focus)" != "$before" ]; do
+    [ $waited -lt 300 ] || hosts_fail "$1 moved the focus nowhere from: $before"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+focusedIn() { drive await-focus "$@" >/dev/null 2>&1; }
+
+# Waits at most 30 s for the search box to show the text. The box takes
+# keys in their order: once a letter typed after other keys shows, those
+# keys were handled.
+awaitSearchText() {
+  local waited=0 shown
+  until shown=$(drive text "${searchBox[@]}") && [ "$shown" = "$1" ]; do
+    [ $waited -lt 300 ] || hosts_fail "the search box shows '$shown', not '$1'"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+awaitCaption() {
+  local waited=0 shown
+  until shown=$(drive caption "${frame[@]}") && [[ "$shown" == *"$1"* ]]; do
+    [ $waited -lt 300 ] || hosts_fail "the title is '$shown', without '$1'"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
+# The MDI client's children, hidden ones too.
+children() { drive children "${frame[@]}" --in MDIClient; }
+
+helpBox=(--in "#32770" --caption "Missing Help file")
+resultList=("${frame[@]}" --in MDIClient --in "Pelloran:Dravik32:ClientChild:1" --in SysListView32)
+
+step "first start on an 800x600 screen"
+walk_start
+walk_shot first-start frame
+place=$(drive rect "${frame[@]}") || hosts_fail "no frame"
+IFS=, read -r left top right bottom <<<"$place"
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 800 ] && [ "$bottom" -le 600 ] ||
+  hosts_fail "the frame lies at $place, beyond the 800x600 screen"
+walk_docks first
+
+step "Tab into the search box, Alt+F, Escape, then typed letters"
+for press in $(seq 20); do
+  focusedIn "${searchBox[@]}" && break
+  moveFocus Tab
+done
+focusedIn "${searchBox[@]}" || hosts_fail "Tab never reached the search box: $(focus)"
+keys alt+f
+keys Escape
+typed kiwi
+awaitSearchText kiwi
+
+step "Tab from the search box reaches the address box within one round"
+start=$(focus)
+for press in $(seq 30); do
+  moveFocus Tab
+  if focusedIn "${addressBox[@]}"; then
+    break
+  fi
+  if [ "$(focus | head -2 | tr '\n' ' ')" = "Static|1| Pelloran:Dravik32:DockContainer:1|0|Hosts " ]; then
+    # The host window's tab strip, with its focus mark.
+    walk_settled host-strip-focused
+  fi
+  [ "$(focus)" != "$start" ] || hosts_fail "a whole round of Tab passed the address box"
+done
+focusedIn "${addressBox[@]}" || hosts_fail "Tab did not reach the address box: $(focus)"
+
+step "Shift+Tab from the result list goes back to the search box"
+for press in $(seq 30); do
+  focusedIn "${searchBox[@]}" && break
+  moveFocus Tab
+done
+moveFocus Tab
+focusedIn "${resultList[@]}" || hosts_fail "Tab from the search box went to: $(focus)"
+moveFocus shift+Tab
+focusedIn "${searchBox[@]}" || hosts_fail "Shift+Tab from the result list went to: $(focus)"
+
+step "an offline search and Ctrl+F6"
+keys Return
+awaitCaption kiwi
+children | grep -q "^Pelloran:Dravik32:ClientChild:1|[0-9]*|Video Window|hidden$" ||
+  hosts_fail "no hidden Video Window: $(children)"
+# The search leaves its text selected: End, so that a letter is added.
+keys ctrl+F6 End
+typed x
+awaitSearchText kiwix
+awaitCaption kiwi
+walk_shot after-next frame
+
+step "Ctrl+F6 and Ctrl+F4 close the result window alone"
+keys ctrl+F6 ctrl+F4
+waited=0
+while children | grep -q "|kiwi|"; do
+  [ $waited -lt 300 ] || hosts_fail "Ctrl+F4 left the result window: $(children)"
+  sleep 0.1
+  waited=$((waited + 1))
+done
+children | grep -q "^Pelloran:Dravik32:ClientChild:1|[0-9]*|Video Window|hidden$" ||
+  hosts_fail "the player's hidden window went: $(children)"
+drive find "${frame[@]}" --in "$dockClass" --caption "Audio Player" --in ToolbarWindow32 >/dev/null ||
+  hosts_fail "the audio player's toolbar went"
+walk_shot after-close frame
+
+step "one F1, one box; Enter leaves none"
+keys F1
+drive find --wait 30 "${helpBox[@]}" >/dev/null || hosts_fail "F1 showed no Missing Help file box"
+walk_shot help-box
+keys Return
+waited=0
+while drive find "${helpBox[@]}" >/dev/null 2>&1; do
+  [ $waited -lt 300 ] || hosts_fail "a Missing Help file box is left after Enter"
+  sleep 0.1
+  waited=$((waited + 1))
+done
+
+step "Exit"
+walk_exit
