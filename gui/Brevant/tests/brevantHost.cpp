@@ -213,7 +213,9 @@ clientStandIn::clientStandIn(place where) {
     bool shown = waitFor([this] {
         frame_ = windowOfProcess("Pelloran:Dravik32:FrameWnd:1", processId_);
         cover_ = windowOfProcess(coverWindowClass, processId_);
-        return frame_ && cover_ && IsWindowVisible(frame_) && IsWindowVisible(cover_);
+        // The order itself, not only both windows shown: the test acts on it.
+        return frame_ && cover_ && IsWindowVisible(frame_) && IsWindowVisible(cover_) &&
+               standsAbove(cover_, frame_);
     });
     if (!shown) {
         if (where == place::otherProcess)
@@ -230,12 +232,15 @@ clientStandIn::~clientStandIn() {
     CloseHandle(runner_);
 }
 
-bool clientStandIn::frameAboveCover() const {
+bool clientStandIn::frameAboveCover() const { return standsAbove(frame_, cover_); }
+
+// Whether upper comes before lower among the top-level windows (both there).
+bool clientStandIn::standsAbove(HWND upper, HWND lower) {
     for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
-        if (window == frame_)
-            return true;
-        if (window == cover_)
+        if (window == lower)
             return false;
+        if (window == upper)
+            return IsWindow(lower) != 0;
     }
     return false;
 }

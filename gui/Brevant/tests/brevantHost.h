@@ -64,7 +64,9 @@ invokeOutcome invokeOnThread(const brevantDll& dll, const CMINVOKECOMMANDINFO& c
 class clientStandIn {
 public:
     enum class place { otherProcess, thisProcess };
-    explicit clientStandIn(place where);  // throws when the windows do not come
+    // Waits until both windows show with the other window above the frame;
+    // throws when they do not.
+    explicit clientStandIn(place where);
     ~clientStandIn();
     clientStandIn(const clientStandIn&) = delete;
     clientStandIn& operator=(const clientStandIn&) = delete;
@@ -79,6 +81,8 @@ public:
     bool lastCaptionActive() const;
 
 private:
+    static bool standsAbove(HWND upper, HWND lower);
+
     HANDLE runner_ = nullptr;  // the program or the thread
     DWORD processId_ = 0;
     HWND frame_ = nullptr;
