@@ -208,14 +208,15 @@ walk_exit() {
 }
 
 # The processes in A's and B's namespaces but A's Xvfb, one "pid args" line
-# each; with "client", only those that are not Wine's own (its server and a
-# prefix's services, the desktop's explorer among them: they outlive the
-# programs, the longer the busier the machine, and are no part of the client).
+# each; with "client", only those that are not Wine's own (its server, which
+# Debian's i386 Wine runs as wineserver32, and a prefix's services, the
+# desktop's explorer among them: they outlive the programs, the longer the
+# busier the machine, and are no part of the client).
 walk_leftRunning() {
   local pid args
   for pid in $( (ip netns pids "$(hosts_ns 0)"; ip netns pids "$(hosts_ns 1)") | grep -vx "$WALK_XVFB"); do
     args=$(ps -o args= -p "$pid") || continue
-    if [ "$1" = client ] && printf '%s\n' "$args" | grep -qE '(^|/)wineserver(64)?( |$)|^C:\\windows\\system32\\'; then
+    if [ "$1" = client ] && printf '%s\n' "$args" | grep -qE '(^|/)wineserver(32|64)?( |$)|^C:\\windows\\system32\\'; then
       continue
     fi
     echo "$pid $args"
