@@ -76,6 +76,7 @@ public:
     char m_UserAgent[userAgentSize] = {};  // the peer's, from an incoming handshake
     char m_HostName[hostNameSize] = {};    // dialled by name when it is no dotted address
     bool m_Dialled = false;                // this node opened the connection
+    bool m_TypedByPerson = false;          // its name was typed: told when it has no address
     std::uint32_t m_Kind = linkKind::waiting;
     std::uint32_t m_RowRefreshTime = 0;
     guid16 m_Id;                               // key in the host lists; made with the object

@@ -19,6 +19,27 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool isLabelCharacter(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+}
+
+// Labels of letters, digits and hyphens split by single dots.
+bool isHostName(const std::string& name) {
+    bool labelEmpty = true;
+    for (char c : name) {
+        if (c == '.') {
+            if (labelEmpty)
+                return false;
+            labelEmpty = true;
+        } else if (isLabelCharacter(c)) {
+            labelEmpty = false;
+        } else {
+            return false;
+        }
+    }
+    return !labelEmpty;
+}
+
 }  // namespace
 
 unsigned DecimalValue(const char* from, const char* to) {
@@ -142,6 +163,8 @@ typedAddress ReadTypedAddress(const std::string& text, unsigned short defaultPor
     std::string::size_type colon = text.find(':');
     host = text.substr(0, colon);
     port = defaultPort;
+    if (text.size() > typedAddressLimit)
+        return typedAddress::tooLong;
     if (host.empty())
         return typedAddress::noHost;
     if (colon != std::string::npos) {
@@ -156,9 +179,9 @@ typedAddress ReadTypedAddress(const std::string& text, unsigned short defaultPor
     }
     bool dotted = host.find_first_not_of("0123456789.") == std::string::npos;
     std::uint32_t address = 0;
-    if (dotted && !parseDottedIpv4(host.c_str(), &address))
-        return typedAddress::badAddress;
-    return typedAddress::usable;
+    if (dotted)
+        return parseDottedIpv4(host.c_str(), &address) ? typedAddress::usable : typedAddress::badAddress;
+    return isHostName(host) ? typedAddress::usable : typedAddress::badName;
 }
 
 }  // namespace vesk::gnutella

@@ -69,13 +69,20 @@ int SplitHostPort(const char* text, char* host, std::size_t hostSize, unsigned s
 bool ReadOfferedHost(std::string_view entry, hostAddress& out);
 
 // What a person typed as "host[:port]" to be dialled, read strictly: a peer's
-// text keeps its own rules, but a typing slip must not dial another port.
-enum class typedAddress { usable, noHost, badPort, badAddress };
+// text keeps its own rules, but a typing slip must not dial another port or
+// send a name no host has to the resolver.
+enum class typedAddress { usable, tooLong, noHost, badPort, badAddress, badName };
+
+// Characters of the host window's address box that its command dials.
+constexpr std::size_t typedAddressLimit = 29;
 
 // The host and port of the text; the port is defaultPort when none is
-// typed. Refused: an empty host; a port that is not one to five decimal
-// digits with a value from 1 to 65535 (an empty one too); a host of digits
-// and dots only that is no dotted address of four parts up to 255.
+// typed. Refused: a text longer than typedAddressLimit (one cut to fit
+// would dial another host or port); an empty host; a port that is not one
+// to five decimal digits with a value from 1 to 65535 (an empty one too); a
+// host of digits and dots only that is no dotted address of four parts up
+// to 255; any other host that is no host name: labels of letters, digits
+// and hyphens split by dots, none of them empty.
 typedAddress ReadTypedAddress(const std::string& text, unsigned short defaultPort, std::string& host,
                               unsigned short& port);
 

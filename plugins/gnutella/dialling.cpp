@@ -44,7 +44,7 @@ bool enterForDialling(CGnutellaHost* link) {
 
 }  // namespace
 
-int ConnectToHost(const char* text, unsigned short port) {
+int ConnectToHost(const char* text, unsigned short port, dialFrom from) {
     if (!text || !HasValidIpFunction())
         return -1;
     std::unique_ptr<CGnutellaHost> link(new (std::nothrow) CGnutellaHost());
@@ -57,6 +57,7 @@ int ConnectToHost(const char* text, unsigned short port) {
         return -1;
     }
     link->m_Port = port;
+    link->m_TypedByPerson = from == dialFrom::person;
     if (!enterForDialling(link.get()))
         return -1;
     link.release();  // g_InactiveHostList's now

@@ -8,12 +8,16 @@ namespace vesk::gnutella {
 
 class CGnutellaHost;
 
+// Who named the host to dial: a person is told when the name has no
+// address; hosts from peers and caches fail quietly.
+enum class dialFrom { peer, person };
+
 // Builds a link to the host text (a dotted address by the function index,
 // else a host name) and port and enters it into g_InactiveHostList, counted
 // as being connected, its row shown. 0, or -1 for a null text, a name too
 // long to dial, no address function, or no descriptor or row (nothing is
 // kept then). Any thread.
-int ConnectToHost(const char* text, unsigned short port);
+int ConnectToHost(const char* text, unsigned short port, dialFrom from = dialFrom::peer);
 
 // Queues a dial for the active host thread: a link with the text as its
 // address (when it looks like one) or host name, counted as being

@@ -24,7 +24,6 @@ namespace vesk::gnutella {
 
 namespace {
 
-constexpr std::size_t typedTextLimit = 29;  // characters of the address box dialled
 constexpr int actionNameLimit = 260;
 constexpr unsigned short defaultPort = 6346;
 
@@ -101,21 +100,34 @@ void dropSelectedLinks() {
     }
 }
 
-// A refusal shown in the status bar, to be taken back by the next dial.
-bool refusalShown = false;
+// A refusal shown in the status bar, to be taken back by the next dial
+// (the listener thread tells a name not found).
+std::atomic<bool> refusalShown{false};
 
 // Told where the frame tells what just happened, the status bar's first
 // pane, and logged: the window itself has no place for it.
-void refuseTypedAddress(const std::string& typed, typedAddress why) {
-    unsigned reason = why == typedAddress::noHost    ? IDS_GNU_TYPED_NO_HOST
-                      : why == typedAddress::badPort ? IDS_GNU_TYPED_BAD_PORT
-                                                     : IDS_GNU_TYPED_BAD_ADDRESS;
+void tellTyped(unsigned reason, const std::string& typed) {
     std::string message = LanguageText(reason) + ": " + typed;
     if (ui::IStatusBar* bar = g_Services.statusBar) {
         bar->Output(message.c_str(), 0, 0);
         refusalShown = true;
     }
     LogLine(("GNUTELLA: " + message + "\r\n").c_str());
+}
+
+unsigned refusalText(typedAddress why) {
+    switch (why) {
+    case typedAddress::tooLong:
+        return IDS_GNU_TYPED_TOO_LONG;
+    case typedAddress::noHost:
+        return IDS_GNU_TYPED_NO_HOST;
+    case typedAddress::badPort:
+        return IDS_GNU_TYPED_BAD_PORT;
+    case typedAddress::badName:
+        return IDS_GNU_TYPED_BAD_NAME;
+    default:
+        return IDS_GNU_TYPED_BAD_ADDRESS;
+    }
 }
 
 void connectTypedAddress() {
@@ -129,18 +141,14 @@ void connectTypedAddress() {
     typed.resize(static_cast<std::size_t>(read));
     std::string host;
     unsigned short port = 0;
-    // A longer text cut to fit would dial another host or port.
-    typedAddress result = typed.size() > typedTextLimit ? typedAddress::badAddress
-                                                        : ReadTypedAddress(typed, defaultPort, host, port);
+    typedAddress result = ReadTypedAddress(typed, defaultPort, host, port);
     if (result != typedAddress::usable) {
-        refuseTypedAddress(typed, result);
+        tellTyped(refusalText(result), typed);
         return;
     }
-    if (ui::IStatusBar* bar = g_Services.statusBar; bar && refusalShown) {
+    if (ui::IStatusBar* bar = g_Services.statusBar; bar && refusalShown.exchange(false))
         bar->Output(LanguageText(IDS_UIM_READY).c_str(), 0, 0);
-        refusalShown = false;
-    }
-    ConnectToHost(host.c_str(), port);
+    ConnectToHost(host.c_str(), port, dialFrom::person);
 }
 
 }  // namespace
@@ -237,6 +245,10 @@ bool HookLateHostWindow() {
     hookState = 1;
     LogLine("GNUTELLA: the host window came late: its commands are hooked now\r\n");
     return true;
+}
+
+void TellTypedNameNotFound(const char* name) {
+    tellTyped(IDS_GNU_TYPED_NOT_FOUND, name ? name : "");
 }
 
 void LogMissingHostWindow() {

@@ -20,6 +20,10 @@ int InitGui();
 // logged as an error (once), as at the module's end.
 bool HookLateHostWindow();
 
+// Tells in the status bar, and logs, that no address was found for a host
+// name a person typed into the host window. Any thread holding no lock.
+void TellTypedNameNotFound(const char* name);
+
 // Logs, once, that the host window never came, when it has not been hooked.
 void LogMissingHostWindow();
 

@@ -1,5 +1,7 @@
 #include "plugins/gnutella/inactiveHosts.h"
 
+#include <winsock2.h>
+
 #include <mutex>
 
 #include "plugins/gnutella/CGnutellaHost.h"
@@ -8,6 +10,7 @@
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/handshake.h"
 #include "plugins/gnutella/handshakeText.h"
+#include "plugins/gnutella/hostWindow.h"
 #include "plugins/gnutella/incomingConnection.h"
 #include "plugins/gnutella/linkControl.h"
 #include "plugins/gnutella/linkRow.h"
@@ -29,6 +32,19 @@ std::uint32_t sinceActivity(const CGnutellaHost* host) {
 // A connection a peer opened: it is never dialled back.
 bool acceptedStage(const CGnutellaHost* host) {
     return host->m_State == linkState::accepted || host->m_State == linkState::answered;
+}
+
+// The network module's errors of a dial whose host name got no address
+// (not found, or no resolver to ask).
+bool noAddressForName(int error) {
+    return error == WSAHOST_NOT_FOUND || error == WSATRY_AGAIN || error == WSANO_RECOVERY || error == WSANO_DATA;
+}
+
+// A name a person typed has no address: told, or the person sees nothing
+// happen. Names from peers and caches fail quietly.
+void tellFailedDial(CGnutellaHost* host) {
+    if (host->m_TypedByPerson && host->m_HostName[0] && noAddressForName(host->m_Link->lastError()))
+        TellTypedNameNotFound(host->m_HostName);
 }
 
 // The connection ended or failed: out of its count, closed.
@@ -167,6 +183,7 @@ int ServiceInactiveHost(CGnutellaHost* host) {
             }
             return linkEnded(host);
         case net::status::failed:
+            tellFailedDial(host);
             return linkEnded(host);
         default:
             return 0;  // still dialling: the network module ends a failed dial

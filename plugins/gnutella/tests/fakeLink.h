@@ -50,6 +50,7 @@ public:
     std::atomic<int> statusValue{net::status::connected};
     std::atomic<unsigned long> waitingBuffers{0};  // what outQueue()->size() tells
     std::atomic<bool> refuseSends{false};
+    std::atomic<int> errorValue{0};  // what lastError() tells
 
     // Received buffers made and not yet destroyed, over all links.
     static int liveBuffers();
@@ -68,7 +69,7 @@ public:
     int prepareLink() override { return 1; }
     int setSendMode(bool on) override;
     int setTransferMode(bool) override { return 1; }
-    int lastError() override { return 0; }
+    int lastError() override { return errorValue; }
     int isOpen() override { return statusValue == net::status::connected; }
     int setProxyServer(const char*, unsigned short) override { return 0; }
     int setProxyType(int) override { return 0; }

@@ -18,6 +18,7 @@
 #include "plugins/gnutella/CGnutellaHostCatch.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/broadcasts.h"
+#include "plugins/gnutella/dialling.h"
 #include "plugins/gnutella/downloadQueue.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/hostCache.h"
@@ -25,6 +26,7 @@
 #include "plugins/gnutella/moduleLists.h"
 #include "plugins/gnutella/resources.h"
 #include "plugins/gnutella/transferThread.h"
+#include "plugins/gnutella/tests/fakeLink.h"
 #include "plugins/gnutella/tests/linkFixture.h"
 #include "testing/fakes/wndProc.h"
 
@@ -252,7 +254,18 @@ TEST_F(HostWindowHook, TheTypedAddressIsDialledOnPort6346UnlessItNamesOne) {
         {"999.0.0.1:20079", {}, IDS_GNU_TYPED_BAD_ADDRESS},
         {"127.0.0.256", {}, IDS_GNU_TYPED_BAD_ADDRESS},
         {"127.0.1:20079", {}, IDS_GNU_TYPED_BAD_ADDRESS},
-        {"localhost.localdomain.example:1", {}, IDS_GNU_TYPED_BAD_ADDRESS},  // 31 characters
+        {"hello world", {}, IDS_GNU_TYPED_BAD_NAME},
+        {"bad_name!:6346", {}, IDS_GNU_TYPED_BAD_NAME},
+        {"two..dots.example", {}, IDS_GNU_TYPED_BAD_NAME},
+        {".example:20079", {}, IDS_GNU_TYPED_BAD_NAME},
+        {"example.:20079", {}, IDS_GNU_TYPED_BAD_NAME},
+        {"a-b.c-D9:20082", {"a-b.c-D9:20082"}, 0},
+        // Long names in the form the system reads as 127.0.0.1 itself, as
+        // it reads 0x7f000001: were one ever dialled, no lookup would leave
+        // the machine (and the fixture's network dials 127.0.0.1 only).
+        {"0x0000000000000000007f000001:1", {}, IDS_GNU_TYPED_TOO_LONG},  // 30 characters
+        {"0x00000000000000000000000000000000007f000001", {}, IDS_GNU_TYPED_TOO_LONG},  // 44
+        {"0x000000000000000007f000001:1", {"0x000000000000000007f000001:1"}, 0},     // 29
         {"localhost:20080", {"localhost:20080"}, 0},  // takes the refusal back
         {"localhost:20081", {"localhost:20081"}, 0},
     };
@@ -281,6 +294,8 @@ TEST_F(HostWindowHook, TheTypedAddressIsDialledOnPort6346UnlessItNamesOne) {
         std::vector<std::string> lines = log->lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "GNUTELLA: " + message + "\r\n"), 1) << r.typed;
     }
+    EXPECT_NE(LanguageText(IDS_GNU_TYPED_TOO_LONG).find(std::to_string(typedAddressLimit)), std::string::npos)
+        << "the reason names the limit";
     // The link reaches what was typed: a listener of the test's own on a
     // port the system chose (6346 itself may be any local client's).
     SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -304,6 +319,59 @@ TEST_F(HostWindowHook, TheTypedAddressIsDialledOnPort6346UnlessItNamesOne) {
     });
     EXPECT_TRUE(reached);
     closesocket(listener);
+}
+
+// A typed name that gets no address when dialled is told as a slip is; a
+// dial that fails otherwise, or a name a peer gave, ends quietly. The
+// network module's answer is the test's: nothing is looked up.
+TEST_F(HostWindowHook, ATypedNameWithoutAnAddressIsToldWhenItIsDialled) {
+    struct row {
+        bool typed;
+        int error;
+        bool told;
+    };
+    const row rows[] = {
+        {true, WSAECONNREFUSED, false}, {true, WSAETIMEDOUT, false}, {false, WSAHOST_NOT_FOUND, false},
+        {true, WSANO_RECOVERY, true},   {true, WSANO_DATA, true},    {true, WSATRY_AGAIN, true},  // no resolver
+        {true, WSAHOST_NOT_FOUND, true},
+    };
+    const std::string name = "no-such-host.example";
+    const std::string told = LanguageText(IDS_GNU_TYPED_NOT_FOUND) + ": " + name;
+    HWND edit = reinterpret_cast<HWND>(SendMessageA(pages.addressCombo, CBEM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    for (const row& r : rows) {
+        DestroyHosts(g_InactiveHostList);
+        if (r.typed) {
+            SetWindowTextA(edit, (name + ":20090").c_str());
+            command(IDCMD_UIL_CONNECT_ADDRESS);
+        } else {
+            ASSERT_EQ(ConnectToHost(name.c_str(), 20090), 0);
+        }
+        CGnutellaHost* link = onlyLink(g_InactiveHostList);
+        ASSERT_NE(link, nullptr);
+        ref<fakeLink> wire(fakeLink::takeOver(link));
+        wire->release();  // takeOver's reference for the test; the ref keeps one
+        wire->errorValue = r.error;
+        wire->statusValue = net::status::failed;
+        ui.calls().clear();
+        log->clear();
+        stepInactive();
+        EXPECT_EQ(onlyLink(g_InactiveHostList), nullptr) << r.error << ": the failed dial ends";
+        std::vector<std::string> shown = statusTexts();
+        std::vector<std::string> lines = log->lines();
+        if (r.told) {
+            EXPECT_EQ(shown, std::vector<std::string>{"IStatusBar::Output|" + told + "|0|0"}) << r.error;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "GNUTELLA: " + told + "\r\n"), 1) << r.error;
+        } else {
+            EXPECT_TRUE(shown.empty()) << r.typed << " " << r.error;
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), "GNUTELLA: " + told + "\r\n"), 0) << r.error;
+        }
+    }
+    // The next dial takes the message back, as after a slip.
+    ui.calls().clear();
+    SetWindowTextA(edit, "127.0.0.1:20091");
+    command(IDCMD_UIL_CONNECT_ADDRESS);
+    EXPECT_EQ(statusTexts(), std::vector<std::string>{"IStatusBar::Output|" + LanguageText(IDS_UIM_READY) + "|0|0"});
 }
 
 // Missing at the start is no error yet (a busy start makes the window late);

@@ -62,12 +62,26 @@ walk_shot connect frame
 walk_differ first-start connect
 
 step "slips typed into the host window are refused"
-for slip in "999.1.1.1:99999" "198.18.99.7:abc" "198.18.99.8:0"; do
+long=a-host-name-of-forty-four-characters.example
+for slip in "999.1.1.1:99999" "198.18.99.7:abc" "198.18.99.8:0" "hello world" "bad_name!:6346" \
+  "two..dots.example" "$long"; do
   walk_typeEnter "$slip" "${addressBox[@]}"
   walk_awaitStatus ": $slip" 30
   [ "$(drive count "${hostRows[@]}")" = 0 ] || hosts_fail "'$slip' was listed as a host"
 done
 walk_shot typing-slip frame
+
+# A host name is dialled as typed; A's namespace has no route to any
+# resolver, so the name gets no address, and the status bar says so.
+step "a typed name without an address"
+walk_typeEnter no-such-host.example "${addressBox[@]}"
+walk_awaitStatus ": no-such-host.example" 30
+waited=0
+until [ "$(drive count "${hostRows[@]}")" = 0 ]; do
+  [ $waited -lt 300 ] || hosts_fail "the unknown name stays listed"
+  sleep 0.1
+  waited=$((waited + 1))
+done
 
 step "an address typed into the host window"
 walk_typeEnter "$b:$port" "${addressBox[@]}"
