@@ -62,16 +62,11 @@ int IpToText(const unsigned char* address, char* out) {
 }
 
 int TextToIp(const char* text, unsigned char* out) {
-    if (!text || !out)
+    std::uint32_t address = 0;
+    if (!out || !parseDottedIpv4(text, &address))
         return -1;
-    const char* part = text;
-    for (int i = 0; i < 4; ++i) {
-        const char* end = i < 3 ? std::strchr(part, '.') : part + std::strlen(part);
-        if (!end || static_cast<std::size_t>(end - part) > partLimit)
-            return -1;
-        out[i] = static_cast<unsigned char>(DecimalValue(part, end) & 0xFF);
-        part = end + 1;
-    }
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<unsigned char>(address >> (24 - 8 * i) & 0xFF);
     return 0;
 }
 

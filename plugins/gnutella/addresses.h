@@ -30,11 +30,10 @@ unsigned DecimalValue(const char* from, const char* to);
 // argument.
 int IpToText(const unsigned char* address, char* out);
 
-// Reads dotted text into 4 bytes: the first three parts end at a dot, the
-// fourth is the rest; each part counts as the C library's atoi reads it,
-// low 8 bits only ("300" gives 44). 0, or -1 when the text has fewer than
-// three dots or a part is longer than 11 characters; bytes converted before
-// the fault stay in out.
+// Reads a dotted address into 4 bytes: four decimal parts of one to three
+// digits, each at most 255, and nothing else. 0, or -1 (out untouched) for
+// null or any other text: a part above 255 is refused, never cut to 8 bits,
+// so no caller can pass on another host's address.
 int TextToIp(const char* text, unsigned char* out);
 
 // Writes 32 upper-case hexadecimal characters (two per byte, in order) and

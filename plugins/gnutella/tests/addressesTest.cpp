@@ -24,20 +24,29 @@ TEST(Addresses, BytesBecomeDottedTextWithoutLeadingZeros) {
     EXPECT_EQ(IpToText(bytes, nullptr), -1);
 }
 
-TEST(Addresses, DottedTextBecomesBytesAsAtoiReadsEachPart) {
+TEST(Addresses, OnlyAWholeDottedAddressBecomesBytes) {
     struct row {
         const char* text;
         int result;
-        unsigned char bytes[4];
+        unsigned char bytes[4];  // 9s: untouched
     } rows[] = {
         {"10.0.0.1", 0, {10, 0, 0, 1}},
-        {"1.2.3.300", 0, {1, 2, 3, 44}},    // low 8 bits only
-        {"1.2.3.4x", 0, {1, 2, 3, 4}},      // atoi stops at the letter
-        {"-1. 7.+8.9", 0, {255, 7, 8, 9}},  // sign and blanks as atoi takes them
-        {"1.2.3.4.5", 0, {1, 2, 3, 4}},     // the fourth part is the rest
-        {"1.2", -1, {1, 9, 9, 9}},          // fewer than three dots: the first part stays
-        {"1.2.3", -1, {1, 2, 9, 9}},
-        {"1.2.123456789012.4", -1, {1, 2, 9, 9}},  // a part longer than 11 characters
+        {"255.255.255.255", 0, {255, 255, 255, 255}},
+        {"0.0.0.0", 0, {0, 0, 0, 0}},
+        {"010.001.0.7", 0, {10, 1, 0, 7}},      // leading zeros, still decimal
+        {"1.2.3.300", -1, {9, 9, 9, 9}},        // never cut to 8 bits (it gave 44)
+        {"256.1.1.1", -1, {9, 9, 9, 9}},
+        {"1.2.3.4x", -1, {9, 9, 9, 9}},
+        {"-1. 7.+8.9", -1, {9, 9, 9, 9}},
+        {"1.2.3.4.5", -1, {9, 9, 9, 9}},
+        {"1.2.3.4:6346", -1, {9, 9, 9, 9}},
+        {"1.2", -1, {9, 9, 9, 9}},
+        {"1.2.3", -1, {9, 9, 9, 9}},
+        {"1..3.4", -1, {9, 9, 9, 9}},
+        {"1.2.0003.4", -1, {9, 9, 9, 9}},
+        {"1.2.123456789012.4", -1, {9, 9, 9, 9}},
+        {"hello there", -1, {9, 9, 9, 9}},
+        {"", -1, {9, 9, 9, 9}},
     };
     for (const row& r : rows) {
         unsigned char out[4] = {9, 9, 9, 9};
@@ -46,6 +55,7 @@ TEST(Addresses, DottedTextBecomesBytesAsAtoiReadsEachPart) {
     }
     unsigned char out[4];
     EXPECT_EQ(TextToIp(nullptr, out), -1);
+    EXPECT_EQ(TextToIp("1.2.3.4", nullptr), -1);
 }
 
 TEST(Addresses, IdentifiersAsUpperCaseHexadecimal) {

@@ -136,7 +136,7 @@ TEST_F(SettingsTest, TextsAndTheReportedAddressKeepTheirFieldUnlessAUsableTextCo
         {"Gnutella_ReportedIP", value("1.2"), "4.3.2.1"},  // no dotted address: left whole
         {"Gnutella_ReportedIP", value(""), "4.3.2.1"},
         {"Gnutella_ReportedIP", value(17L), "4.3.2.1"},
-        {"Gnutella_ReportedIP", value("1.2.3.300"), "1.2.3.44"},
+        {"Gnutella_ReportedIP", value("1.2.3.300"), "4.3.2.1"},  // never another host's 1.2.3.44
     };
     for (const row& r : rows) {
         std::strcpy(g_Settings.m_ConnectString, "KEPT CONNECT");
