@@ -9,6 +9,22 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
+std::string fillPlaces(const std::string& format, std::initializer_list<std::string> parts) {
+    std::string filled;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        char next = i + 1 < format.size() ? format[i + 1] : '\0';
+        if (format[i] != '%' || next < '1' || next > '9') {
+            filled += format[i];
+            continue;
+        }
+        auto place = static_cast<std::size_t>(next - '1');
+        if (place < parts.size())
+            filled += parts.begin()[place];
+        ++i;
+    }
+    return filled;
+}
+
 std::string textOf(const char* text) { return text ? text : ""; }
 
 const char* textOrEmpty(Istring* s) {

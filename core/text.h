@@ -1,6 +1,7 @@
 // Text helpers every module may use.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "vesk/data.h"
@@ -12,6 +13,11 @@ namespace vesk {
 // manager; it is what the C run-time's lower-casing does in the "C" locale,
 // which no module leaves, so lists written by either read the same.
 std::string lowerCase(std::string text);
+
+// The format with each "%1" to "%9" replaced by that part (counted from 1;
+// a place without its part is left out), as a language module's texts
+// place words: never a printf format from outside.
+std::string fillPlaces(const std::string& format, std::initializer_list<std::string> parts);
 
 // The text, or "" for null.
 std::string textOf(const char* text);

@@ -1,6 +1,7 @@
-// The helpers several modules share: lower-casing, decimal numbers by
-// width, file names the system treats specially, the current directory,
-// and the share list's path and profile reading.
+// The helpers several modules share: lower-casing, words placed into a
+// language's text, decimal numbers by width, file names the system treats
+// specially, the current directory, and the share list's path and profile
+// reading.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -31,6 +32,25 @@ TEST(LowerCase, EveryByteAsTheRunTimeLowerCasesIt) {
     EXPECT_EQ(lowerCase("C:\\Music\\\xC4rger.MP3"), "c:\\music\\\xC4rger.mp3");
     EXPECT_EQ(lowerCase(std::string("A\0B", 3)), std::string("a\0b", 3)) << "bytes after a NUL too";
     EXPECT_EQ(lowerCase(""), "");
+}
+
+// A language's text places words by number, in its own order; its percent
+// signs are never a printf format.
+TEST(FillPlaces, EachPlaceTakesItsPart) {
+    struct row {
+        const char* format;
+        const char* filled;
+    } rows[] = {
+        {"%1: \"%2\" from %3 to %4, stays %5.", "A: \"b\" from c to d, stays e."},
+        {"%2 before %1", "b before A"},
+        {"%1%1", "AA"},
+        {"%9 and %6", " and "},  // a place without its part
+        {"100% %s %d %n", "100% %s %d %n"},
+        {"%0 %", "%0 %"},
+        {"", ""},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(fillPlaces(r.format, {"A", "b", "c", "d", "e"}), r.filled) << r.format;
 }
 
 // Every edge where a reader that cuts or wraps would take a wrong number.
