@@ -9,7 +9,7 @@
      IDT_   toolbar (type 241)     IDB_   bitmap        IDCMD_ command
    Texts and icons are different resource types, so one number may name a
    text and an icon at once. Held so far: the version block 1; texts 196 to
-   317, 40018 to 40076 and 40100 to 40105; icons 132 to 175, 318 and 321;
+   317, 40018 to 40076 and 40100 to 40107; icons 132 to 175, 318 and 321;
    dialogs 112 to 130 and 324; menus 183, 184, 186 to 188, 192 and 325; accelerators 177;
    toolbars 178, 179, 181, 189, 190 and 193 with bitmaps 104, 105 and 107 to
    110 (a toolbar's pictures are the bitmap of its own id, see uiMainIds.h);
@@ -43,6 +43,7 @@
 #define IDS_SS_PAGE_SEARCH          270  /* the same text as IDS_GNU_PAGE_PROTOCOLS */
 #define IDS_SS_PAGE_FILTERS         235
 #define IDS_SS_EMPTY_TEMP_REFUSED   218  /* the folders page would not empty the temporary folder */
+#define IDS_SS_NUMBER_REFUSED       40106  /* a page's number that does not fit its setting */
 #define IDS_SS_FILTER_FIELD         231  /* the text of IDS_GNU_FIELD_NAME: the field filters match */
 #define IDI_SS_FOLDER               133  /* first image of the shares page's tree */
 #define IDI_SS_PAGE_FILTERS         142
@@ -204,6 +205,9 @@
 #define IDS_GNU_TYPED_TOO_LONG       40103
 #define IDS_GNU_TYPED_BAD_NAME       40104
 #define IDS_GNU_TYPED_NOT_FOUND      40105  /* a typed name got no address when dialled */
+/* The option pages: what is refused at OK or Apply. */
+#define IDS_GNU_NUMBER_REFUSED       IDS_SS_NUMBER_REFUSED  /* 40106 */
+#define IDS_GNU_REPORTED_IP_REFUSED  40107
 #define IDI_GNU_VENDOR_149           149
 #define IDI_GNU_VENDOR_151           151
 #define IDI_GNU_VENDOR_OTHER         152  /* any client without an icon of its own */

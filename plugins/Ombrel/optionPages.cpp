@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "core/optionPage.h"
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/Ombrel/moduleServices.h"
 
@@ -34,10 +35,6 @@ std::string shellBrowseForFolder(HWND owner, const std::string& start) {
     return found ? path : "";
 }
 
-void shellTellUser(HWND owner, const char* text) {
-    MessageBoxA(owner, text, "Options", MB_OK | MB_ICONWARNING);
-}
-
 int shellChooseFromMenu(HWND owner, HMENU menu, POINT at) {
     return static_cast<int>(
         TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr));
@@ -46,7 +43,7 @@ int shellChooseFromMenu(HWND owner, HMENU menu, POINT at) {
 }  // namespace
 
 pageShell& PageShell() {
-    static pageShell shell = {shellBrowseForFolder, shellTellUser, shellChooseFromMenu};
+    static pageShell shell = {shellBrowseForFolder, TellFromOptionPage, shellChooseFromMenu};
     return shell;
 }
 

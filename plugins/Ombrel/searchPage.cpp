@@ -1,4 +1,8 @@
 // The search page: the result limit and the two auto-connect switches.
+#include <cstdint>
+#include <limits>
+
+#include "core/optionPage.h"
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/Ombrel/manager.h"
 #include "plugins/Ombrel/moduleServices.h"
@@ -15,9 +19,15 @@ void show(HWND page, CSSManager& manager) {
 }
 
 void store(HWND page, CSSManager& manager) {
-    manager.SetMaxSearchResults(GetDlgItemInt(page, IDC_SS_MAX_RESULTS, nullptr, FALSE));
+    pageReader reader(page, languageText(IDS_SS_NUMBER_REFUSED, 512));
+    std::uint64_t results = 0;
+    if (reader.ReadNumber(IDC_SS_MAX_RESULTS, 0, std::numeric_limits<unsigned>::max(), manager.GetMaxSearchResults(),
+                          results))
+        manager.SetMaxSearchResults(static_cast<unsigned>(results));  // read within its width
     manager.SetAutoConnectOnStart(IsDlgButtonChecked(page, IDC_SS_AUTO_CONNECT_START) == BST_CHECKED);
     manager.SetAutoConnectOnSearch(IsDlgButtonChecked(page, IDC_SS_AUTO_CONNECT_SEARCH) == BST_CHECKED);
+    if (!reader.Refusals().empty())
+        PageShell().tellUser(page, reader.Refusals().c_str());
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ void showSettings(HWND page) {
 }
 
 void storeNumbers(HWND page) {
-    StorePageNumbers(page, numbers);
+    pageReader reader = NewPageReader(page);
+    StorePageNumbers(reader, numbers);
+    TellRefusals(page, reader);
 }
 
 }  // namespace

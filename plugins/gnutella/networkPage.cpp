@@ -1,13 +1,16 @@
 // The network page: the listen port, the speed this node reports, the
 // TTLs, and the address and port it reports instead of its own.
 #include <cstdint>
+#include <string>
 
+#include "core/text.h"
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/addresses.h"
 #include "plugins/gnutella/network.h"
 #include "plugins/gnutella/optionPages.h"
 #include "plugins/gnutella/pageControls.h"
+#include "plugins/gnutella/resources.h"
 
 namespace vesk::gnutella {
 
@@ -73,30 +76,41 @@ void showSettings(HWND page) {
     ShowPageNumber(page, IDC_GNU_REPORTED_PORT, g_Settings.m_ReportedPort.load());
 }
 
-void store(HWND page) {
-    // Compared as stored: 70000 is port 4464, and the same port twice
-    // restarts nothing.
-    auto port = static_cast<std::uint16_t>(PageNumber(page, IDC_GNU_LISTEN_PORT));
-    if (port != g_Settings.m_ListenPort.load()) {
-        g_Settings.m_ListenPort.store(port);
-        ListenAgain();
-    }
-    LRESULT item = SendDlgItemMessageA(page, IDC_GNU_SPEED_LIST, CB_GETCURSEL, 0, 0);
-    if (item != CB_ERR)
-        g_Settings.m_LocalSpeed.store(static_cast<std::uint32_t>(
-            SendDlgItemMessageA(page, IDC_GNU_SPEED_LIST, CB_GETITEMDATA, static_cast<WPARAM>(item), 0)));
-    g_Settings.m_LocalSpeed.store(PageNumber(page, IDC_GNU_LOCAL_SPEED));  // the number decides
-    g_Settings.m_MaxTTLAllowed.store(static_cast<std::uint8_t>(PageNumber(page, IDC_GNU_MAX_TTL)));
-    g_Settings.m_LocalTTL.store(static_cast<std::uint8_t>(PageNumber(page, IDC_GNU_LOCAL_TTL)));
-    g_Settings.m_ReportedPort.store(static_cast<std::uint16_t>(PageNumber(page, IDC_GNU_REPORTED_PORT)));
-    char text[addressTextLimit] = {};
-    GetDlgItemTextA(page, IDC_GNU_REPORTED_IP, text, sizeof text);
-    // Only a whole address replaces the stored one: the parser leaves the
-    // bytes before a fault half written.
+// Only a whole address replaces the stored one: a part above 255 cut to
+// 8 bits would report another host's address.
+void storeReportedAddress(pageReader& reader) {
+    unsigned char kept[4];
+    g_Settings.m_ReportedIP.Get(kept);
+    char keptText[addressTextSize];
+    IpToText(kept, keptText);
+    std::string typed = reader.Text(IDC_GNU_REPORTED_IP, addressTextLimit);
     unsigned char reported[4];
-    if (TextToIp(text, reported) == 0)
+    if (TextToIp(typed.c_str(), reported) == 0)
         g_Settings.m_ReportedIP.Set(reported);
+    else
+        reader.Refuse(IDC_GNU_REPORTED_IP,
+                      fillPlaces(LanguageText(IDS_GNU_REPORTED_IP_REFUSED),
+                                 {reader.Label(IDC_GNU_REPORTED_IP), typed, keptText}),
+                      keptText);
+}
+
+void store(HWND page) {
+    pageReader reader = NewPageReader(page);
+    // A refused port leaves the listener as it is; the same port twice
+    // restarts nothing.
+    std::uint16_t listening = g_Settings.m_ListenPort.load();
+    if (StorePageNumber(reader, IDC_GNU_LISTEN_PORT, g_Settings.m_ListenPort, 1) &&
+        g_Settings.m_ListenPort.load() != listening)
+        ListenAgain();
+    // The number beside the speed list decides the speed; the list only
+    // shows its class.
+    StorePageNumber(reader, IDC_GNU_LOCAL_SPEED, g_Settings.m_LocalSpeed);
+    StorePageNumber(reader, IDC_GNU_MAX_TTL, g_Settings.m_MaxTTLAllowed);
+    StorePageNumber(reader, IDC_GNU_LOCAL_TTL, g_Settings.m_LocalTTL);
+    StorePageNumber(reader, IDC_GNU_REPORTED_PORT, g_Settings.m_ReportedPort, 1);
+    storeReportedAddress(reader);
     g_Settings.m_EnableReported.store(PageBox(page, IDC_GNU_ENABLE_REPORTED) ? 1 : 0);
+    TellRefusals(page, reader);
 }
 
 }  // namespace

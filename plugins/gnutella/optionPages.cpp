@@ -2,6 +2,7 @@
 
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/gnutellaInternal.h"
+#include "plugins/gnutella/pageControls.h"
 #include "plugins/gnutella/resources.h"
 
 namespace vesk::gnutella {
@@ -43,6 +44,17 @@ void init_options() {
         }
     }
     LogLine("GNUTELLA INIT: completed init_options()\r\n");
+}
+
+pageReader NewPageReader(HWND page) {
+    return pageReader(page, LanguageText(IDS_GNU_NUMBER_REFUSED));
+}
+
+void (*TellPageRefusals)(HWND page, const char* text) = &TellFromOptionPage;
+
+void TellRefusals(HWND page, const pageReader& reader) {
+    if (!reader.Refusals().empty())
+        TellPageRefusals(page, reader.Refusals().c_str());
 }
 
 INT_PTR CALLBACK options_general_proc(HWND, UINT message, WPARAM, LPARAM) {

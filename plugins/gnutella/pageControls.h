@@ -6,12 +6,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
+#include "core/optionPage.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 
 namespace vesk::gnutella {
 
-// The control's number, read unsigned (0 when it holds none).
+// The control's number as the page's arrows step it (0 when it holds none);
+// what is stored is read by StorePageNumber.
 inline unsigned PageNumber(HWND page, int id) {
     return GetDlgItemInt(page, id, nullptr, FALSE);
 }
@@ -29,7 +32,28 @@ inline void EnablePageControl(HWND page, int id, bool on) {
         EnableWindow(control, on ? TRUE : FALSE);
 }
 
-// A number box and the setting it shows and stores.
+// The reader of a page's boxes at OK or Apply, with the refusal text of
+// this module's language.
+pageReader NewPageReader(HWND page);
+// Tells the person, once per OK or Apply, what the page refused; nothing
+// when it refused nothing. A message box over the options dialog by
+// default; a test replaces it (the box would wait for a person).
+extern void (*TellPageRefusals)(HWND page, const char* text);
+void TellRefusals(HWND page, const pageReader& reader);
+
+// Stores the box's number when it fits the setting's width (and is at
+// least least); a refused one leaves the setting as it was. True when
+// stored.
+template <class T>
+bool StorePageNumber(pageReader& reader, int control, std::atomic<T>& setting, std::uint64_t least = 0) {
+    std::uint64_t number = 0;
+    if (!reader.ReadNumber(control, least, std::numeric_limits<T>::max(), setting.load(), number))
+        return false;
+    setting.store(static_cast<T>(number));  // read within T's width
+    return true;
+}
+
+// A number box and the 32-bit setting it shows and stores.
 struct numberSetting {
     int control;
     std::atomic<std::uint32_t> CGnutellaSettings::*field;
@@ -40,9 +64,9 @@ void ShowPageNumbers(HWND page, const numberSetting (&rows)[N]) {
         ShowPageNumber(page, row.control, (g_Settings.*row.field).load());
 }
 template <std::size_t N>
-void StorePageNumbers(HWND page, const numberSetting (&rows)[N]) {
+void StorePageNumbers(pageReader& reader, const numberSetting (&rows)[N]) {
     for (const numberSetting& row : rows)
-        (g_Settings.*row.field).store(PageNumber(page, row.control));
+        StorePageNumber(reader, row.control, g_Settings.*row.field);
 }
 
 // The options dialog's commands to every page.

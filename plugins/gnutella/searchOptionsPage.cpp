@@ -25,13 +25,15 @@ void showSettings(HWND page) {
 }
 
 void store(HWND page) {
-    g_Settings.m_MaxOutgoingResults.store(PageNumber(page, IDC_GNU_MAX_RESULTS_OUT));
-    g_Settings.m_MinSearchCriteria.store(PageNumber(page, IDC_GNU_MIN_CRITERIA));
-    g_Settings.m_MinResponseSpeed.store(static_cast<std::uint16_t>(PageNumber(page, IDC_GNU_MIN_SPEED)));
+    pageReader reader = NewPageReader(page);
+    StorePageNumber(reader, IDC_GNU_MAX_RESULTS_OUT, g_Settings.m_MaxOutgoingResults);
+    StorePageNumber(reader, IDC_GNU_MIN_CRITERIA, g_Settings.m_MinSearchCriteria);
+    StorePageNumber(reader, IDC_GNU_MIN_SPEED, g_Settings.m_MinResponseSpeed);  // 16 bits, sent in every query
     g_Settings.m_EnableSearchMonitor.store(PageBox(page, IDC_GNU_SEARCH_MONITOR) ? 1 : 0);
     g_Settings.m_ShowFirewalledResults.store(PageBox(page, IDC_GNU_SHOW_FIREWALLED));
-    g_Settings.m_SearchPageNumber.store(PageNumber(page, IDC_GNU_MONITOR_NUMBER));
-    g_Settings.m_SecondSearchPageNumber.store(PageNumber(page, IDC_GNU_SECOND_NUMBER));
+    StorePageNumber(reader, IDC_GNU_MONITOR_NUMBER, g_Settings.m_SearchPageNumber);
+    StorePageNumber(reader, IDC_GNU_SECOND_NUMBER, g_Settings.m_SecondSearchPageNumber);
+    TellRefusals(page, reader);
 }
 
 }  // namespace

@@ -32,10 +32,12 @@ void showSettings(HWND page) {
 }
 
 void store(HWND page) {
-    StorePageNumbers(page, numbers);
+    pageReader reader = NewPageReader(page);
+    StorePageNumbers(reader, numbers);
     if (ss::ISSManager* manager = g_Services.manager)
         for (int index = 0; index < 4; ++index)
             manager->SetAutoClear(index, PageBox(page, clearBoxes[index]));
+    TellRefusals(page, reader);
 }
 
 }  // namespace

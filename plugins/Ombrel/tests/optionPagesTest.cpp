@@ -109,6 +109,11 @@ TEST_F(ManagerPagesTest, ThreePagesAreAddedAtTheTopLevel) {
     }
 }
 
+std::vector<std::string> toldUser;
+void recordTold(HWND, const char* text) { toldUser.push_back(text ? text : ""); }
+
+// The result limit is read by its width: a number beyond it, or none, is
+// refused with its reason and the limit stays.
 TEST_F(ManagerPagesTest, TheSearchPageStoresOnOkAndApplyAndShowsTheManagerOnCancel) {
     managerObject->SetMaxSearchResults(200);
     managerObject->SetAutoConnectOnStart(true);
@@ -126,20 +131,30 @@ TEST_F(ManagerPagesTest, TheSearchPageStoresOnOkAndApplyAndShowsTheManagerOnCanc
         unsigned results;  // in the manager afterwards
         bool start, search;
         const char* shown;
+        const char* told;  // why the number was refused; null: nothing told
     };
     const step steps[] = {
-        {"350", true, true, 2, 200, true, false, "200"},   // cancelled
-        {"350", true, true, 1, 350, false, true, "350"},   // OK
-        {"4294967295", false, true, 101, 4294967295u, false, false, "4294967295"},  // applied
-        {"12", true, false, 2, 4294967295u, false, false, "4294967295"},
+        {"350", true, true, 2, 200, true, false, "200", nullptr},  // cancelled
+        {"350", true, true, 1, 350, false, true, "350", nullptr},  // OK
+        {"4294967295", false, true, 101, 4294967295u, false, false, "4294967295", nullptr},  // applied
+        {"12", true, false, 2, 4294967295u, false, false, "4294967295", nullptr},
+        {"4294967296", true, false, 1, 4294967295u, true, false, "4294967295",  // was stored as 0
+         "Most results per search: \"4294967296\" is not a number from 0 to 4294967295, so it stays 4294967295."},
+        {"", true, false, 101, 4294967295u, false, false, "4294967295",  // was stored as 0
+         "Most results per search: \"\" is not a number from 0 to 4294967295, so it stays 4294967295."},
+        {"0", false, false, 1, 0, false, false, "0", nullptr},
     };
+    toldUser.clear();
+    PageShell().tellUser = &recordTold;
     for (const step& s : steps) {
         type(page, IDC_SS_MAX_RESULTS, s.typed);
         if (s.clickStart)
             click(page, IDC_SS_AUTO_CONNECT_START);
         if (s.clickSearch)
             click(page, IDC_SS_AUTO_CONNECT_SEARCH);
+        toldUser.clear();
         press(s.command);
+        EXPECT_EQ(toldUser, s.told ? std::vector<std::string>{s.told} : std::vector<std::string>{}) << s.typed;
         EXPECT_EQ(managerObject->GetMaxSearchResults(), s.results) << s.typed << " " << s.command;
         EXPECT_EQ(manager->GetAutoConnectOnStart(), s.start) << s.typed << " " << s.command;
         EXPECT_EQ(manager->GetAutoConnectOnSearch(), s.search) << s.typed << " " << s.command;
@@ -270,9 +285,6 @@ TEST_F(ManagerPagesTest, BrowsingPutsTheChosenFolderIntoItsBox) {
     EXPECT_EQ(browserStart, download.path()) << "the browser starts at the manager's folder";
     EXPECT_EQ(folderOf(true), download.path()) << "stored only on OK";
 }
-
-std::vector<std::string> toldUser;
-void recordTold(HWND, const char* text) { toldUser.push_back(text ? text : ""); }
 
 TEST_F(ManagerPagesTest, EmptyingTheTemporaryFolderDeletesItsFilesAsStoredAndRefusesWhatItMustNot) {
     tempDir root;

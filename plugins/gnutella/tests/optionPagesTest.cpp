@@ -1,10 +1,12 @@
 // The module's option pages made from their templates in the fake options
 // dialog and driven by message, as a user would: typed numbers land in the
-// settings store cut to their width.
+// settings store when they fit their setting, and are refused with their
+// reason otherwise.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/optionPages.h"
+#include "plugins/gnutella/pageControls.h"
 #include "plugins/gnutella/resources.h"
 #include "plugins/gnutella/tests/scriptedDescriptor.h"
 #include "plugins/gnutella/tests/searchFixture.h"
@@ -26,6 +29,12 @@ const char* const searchPage = "Query";
 const char* const networkPage = "Network";
 const char* const transfersPage = "Transfers";
 
+// What the pages told the person, one entry per OK or Apply of a page.
+std::vector<std::string> told;
+void recordTold(HWND, const char* text) {
+    told.push_back(text ? text : "");
+}
+
 class OptionPagesTest : public searchFixture {
 protected:
     void SetUp() override {
@@ -33,9 +42,12 @@ protected:
         g_Settings.LoadSettings(store, g_State.token);  // every key at its default
         g_Settings.m_SearchPageNumber = 50;
         g_Settings.m_SecondSearchPageNumber = 20000;
+        told.clear();
+        TellPageRefusals = &recordTold;
         init_options();
     }
     void TearDown() override {
+        TellPageRefusals = &TellFromOptionPage;
         g_State.listener = nullptr;
         searchFixture::TearDown();
     }
@@ -103,48 +115,135 @@ TEST_F(OptionPagesTest, ThePageTreeIsAddedInOrderWithTheModuleIcons) {
     EXPECT_EQ(ui.optionsDialog().select("Gnutella"), nullptr) << "a group node has no page";
 }
 
-TEST_F(OptionPagesTest, TypedNumbersAreStoredCutToTheirWidth) {
+// Every number box, at the top of its setting's width, beyond it, at 0 and
+// emptied: what fits is stored, the rest refused with its reason while the
+// setting keeps its value and the box shows it again.
+TEST_F(OptionPagesTest, TypedNumbersAreStoredWhenTheyFitTheirSettingAndRefusedOtherwise) {
     struct row {
         const char* page;
         int control;
-        const char* typed;
-        const char* key;
-        unsigned long stored;
+        const char* key;  // null: a number the page holds, not saved
+        const char* most;
+        const char* beyond;  // was stored cut to the width
+        bool zeroFits;
     };
     const row rows[] = {
-        {connectionsPage, IDC_GNU_MIN_CONNECTIONS, "7", "Gnutella_MinTotalConnections", 7},
-        {connectionsPage, IDC_GNU_MAX_INCOMING, "12", "Gnutella_MaxIncoming", 12},
-        {connectionsPage, IDC_GNU_MAX_OUTGOING, "9", "Gnutella_MaxOutgoing", 9},
-        {connectionsPage, IDC_GNU_MAX_HOST_CACHE, "500", "Gnutella_MaxHostCatcher", 500},
-        {connectionsPage, IDC_GNU_CONNECT_TIMEOUT, "100000", "Gnutella_ConnectTimeout", 100000},
-        {searchPage, IDC_GNU_MAX_RESULTS_OUT, "64", "Gnutella_MaxOutgoingResults", 64},
-        {searchPage, IDC_GNU_MIN_CRITERIA, "3", "Gnutella_MinSearchCriteria", 3},
-        {searchPage, IDC_GNU_MIN_SPEED, "70000", "Gnutella_MinResponseSpeed", 4464},
-        {networkPage, IDC_GNU_LISTEN_PORT, "70000", "Gnutella_ListenPort", 4464},
-        {networkPage, IDC_GNU_LOCAL_SPEED, "1234", "Gnutella_LocalSpeed", 1234},
-        {networkPage, IDC_GNU_MAX_TTL, "300", "Gnutella_MaxTTLAllowed", 44},
-        {networkPage, IDC_GNU_LOCAL_TTL, "259", "Gnutella_LocalTTL", 3},
-        {networkPage, IDC_GNU_REPORTED_PORT, "65537", "Gnutella_ReportedPort", 1},
-        {transfersPage, IDC_GNU_MAX_UPLOADS, "5", "Gnutella_MaxUploads", 5},
-        {transfersPage, IDC_GNU_MAX_UPLOADS_PER_IP, "2", "Gnutella_MaxUploadsPerIP", 2},
-        {transfersPage, IDC_GNU_MAX_DOWNLOADS, "8", "Gnutella_MaxDownloads", 8},
+        {connectionsPage, IDC_GNU_MIN_CONNECTIONS, "Gnutella_MinTotalConnections", "4294967295", "4294967296", true},
+        {connectionsPage, IDC_GNU_MAX_INCOMING, "Gnutella_MaxIncoming", "4294967295", "99999999999", true},
+        {connectionsPage, IDC_GNU_MAX_OUTGOING, "Gnutella_MaxOutgoing", "4294967295", "4294967296", true},
+        {connectionsPage, IDC_GNU_MAX_HOST_CACHE, "Gnutella_MaxHostCatcher", "4294967295", "4294967296", true},
+        {connectionsPage, IDC_GNU_CONNECT_TIMEOUT, "Gnutella_ConnectTimeout", "4294967295", "4294967296", true},
+        {searchPage, IDC_GNU_MAX_RESULTS_OUT, "Gnutella_MaxOutgoingResults", "4294967295", "4294967296", true},
+        {searchPage, IDC_GNU_MIN_CRITERIA, "Gnutella_MinSearchCriteria", "4294967295", "4294967296", true},
+        {searchPage, IDC_GNU_MIN_SPEED, "Gnutella_MinResponseSpeed", "65535", "70000", true},  // was 4464
+        {searchPage, IDC_GNU_MONITOR_NUMBER, nullptr, "4294967295", "4294967296", true},
+        {searchPage, IDC_GNU_SECOND_NUMBER, nullptr, "4294967295", "4294967296", true},
+        {networkPage, IDC_GNU_LISTEN_PORT, "Gnutella_ListenPort", "65535", "99999", false},  // was 34463
+        {networkPage, IDC_GNU_LOCAL_SPEED, "Gnutella_LocalSpeed", "4294967295", "4294967296", true},
+        {networkPage, IDC_GNU_MAX_TTL, "Gnutella_MaxTTLAllowed", "255", "256", true},
+        {networkPage, IDC_GNU_LOCAL_TTL, "Gnutella_LocalTTL", "255", "300", true},
+        {networkPage, IDC_GNU_REPORTED_PORT, "Gnutella_ReportedPort", "65535", "65536", false},
+        {transfersPage, IDC_GNU_MAX_UPLOADS, "Gnutella_MaxUploads", "4294967295", "4294967296", true},
+        {transfersPage, IDC_GNU_MAX_UPLOADS_PER_IP, "Gnutella_MaxUploadsPerIP", "4294967295", "4294967296", true},
+        {transfersPage, IDC_GNU_MAX_DOWNLOADS, "Gnutella_MaxDownloads", "4294967295", "4294967296", true},
     };
-    // Each page selected once: showing the transfers page applies it.
-    HWND page = nullptr;
+    click(select(networkPage), IDC_GNU_ENABLE_REPORTED);  // the reported port's box takes typing
+    auto valueOf = [&](const row& r) -> std::string {
+        if (r.key)
+            return std::to_string(stored(r.key));
+        return std::to_string(r.control == IDC_GNU_MONITOR_NUMBER ? g_Settings.m_SearchPageNumber.load()
+                                                                   : g_Settings.m_SecondSearchPageNumber.load());
+    };
+    // Types into every box, each page selected once (showing the transfers
+    // page applies it), then presses the command.
+    auto typeAll = [&](const std::function<const char*(const row&)>& typed, WPARAM command) {
+        HWND page = nullptr;
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            if (i == 0 || std::string(rows[i].page) != rows[i - 1].page)
+                page = select(rows[i].page);
+            type(page, rows[i].control, typed(rows[i]));
+        }
+        told.clear();
+        press(command);
+    };
+    auto allTold = [&] {
+        std::string all;
+        for (const std::string& t : told)
+            all += t + "\n";
+        return all;
+    };
+    std::vector<std::string> before;
+    for (const row& r : rows)
+        before.push_back(valueOf(r));
+    typeAll([](const row& r) { return r.most; }, 1);
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        if (i == 0 || std::string(rows[i].page) != rows[i - 1].page)
-            page = select(rows[i].page);
-        type(page, rows[i].control, rows[i].typed);
+        EXPECT_NE(before[i], rows[i].most) << rows[i].control << ": a change to see";
+        EXPECT_EQ(valueOf(rows[i]), rows[i].most) << rows[i].control;
     }
+    EXPECT_TRUE(told.empty()) << allTold();
+
+    for (WPARAM command : {WPARAM(1), WPARAM(101)}) {
+        typeAll([](const row& r) { return r.beyond; }, command);
+        std::string all = allTold();
+        EXPECT_EQ(told.size(), 4u) << all << "one message per page";
+        for (const row& r : rows) {
+            EXPECT_EQ(valueOf(r), r.most) << r.control << " typed " << r.beyond;
+            EXPECT_EQ(textOf(select(r.page), r.control), r.most) << r.control << ": shows what is kept";
+            EXPECT_NE(all.find(std::string("\"") + r.beyond + "\" is not a number from "), std::string::npos)
+                << r.control;
+        }
+        for (const char* line : {"Listen on port: \"99999\" is not a number from 1 to 65535, so it stays 65535.",
+                                 "Slowest speed shown (KB/s): \"70000\" is not a number from 0 to 65535, so it "
+                                 "stays 65535."})
+            EXPECT_NE(all.find(line), std::string::npos) << line;
+    }
+
+    // 0 fits every setting but the two ports; an emptied box fits none.
+    typeAll([](const row&) { return "0"; }, 1);
     for (const row& r : rows)
-        EXPECT_NE(stored(r.key), r.stored) << r.key << ": nothing is stored before OK";
+        EXPECT_EQ(valueOf(r), r.zeroFits ? "0" : r.most) << r.control;
+    EXPECT_EQ(told.size(), 1u) << allTold() << "the network page's two ports";
+    typeAll([](const row&) { return ""; }, 1);
+    for (const row& r : rows)
+        EXPECT_EQ(valueOf(r), r.zeroFits ? "0" : r.most) << r.control << " emptied";
+    EXPECT_EQ(told.size(), 4u) << allTold();
+    EXPECT_NE(allTold().find("Connection timeout (seconds): \"\" is not a number from 0 to 4294967295, so it stays 0."),
+              std::string::npos)
+        << allTold();
+}
+
+// What else a box may hold: only decimal digits are a number.
+TEST_F(OptionPagesTest, OnlyDecimalDigitsAreANumber) {
+    struct row {
+        const char* typed;
+        unsigned long stored;  // 8: refused, kept
+    };
+    const row rows[] = {
+        {"12", 12}, {"007", 7}, {" 12", 8}, {"12 ", 8}, {"12a", 8}, {"-1", 8}, {"+3", 8}, {"0x10", 8}, {"1.5", 8},
+    };
+    HWND connections = select(connectionsPage);
+    for (const row& r : rows) {
+        g_Settings.m_ConnectTimeout = 8;
+        type(connections, IDC_GNU_CONNECT_TIMEOUT, r.typed);
+        told.clear();
+        press(101);
+        EXPECT_EQ(stored("Gnutella_ConnectTimeout"), r.stored) << "'" << r.typed << "'";
+        EXPECT_EQ(told.size(), r.stored == 8 ? 1u : 0u) << "'" << r.typed << "'";
+    }
+}
+
+// A stored value the person did not touch is no slip of theirs: a page
+// that shows a port of 0 from an old settings file keeps it quietly.
+TEST_F(OptionPagesTest, AnUntouchedStoredValueIsKeptWithoutARefusal) {
+    g_Settings.m_ReportedPort = 0;
+    HWND network = select(networkPage);
+    EXPECT_EQ(textOf(network, IDC_GNU_REPORTED_PORT), "0");
     press(1);
-    for (const row& r : rows)
-        EXPECT_EQ(stored(r.key), r.stored) << r.key << " typed " << r.typed;
-    // The pages show what is stored now.
-    press(2);
-    EXPECT_EQ(textOf(select(networkPage), IDC_GNU_LISTEN_PORT), "4464");
-    EXPECT_EQ(textOf(select(networkPage), IDC_GNU_MAX_TTL), "44");
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(stored("Gnutella_ReportedPort"), 0u);
+    type(network, IDC_GNU_REPORTED_PORT, "00");
+    press(1);
+    EXPECT_EQ(told.size(), 1u) << "typed: no longer what was stored";
 }
 
 TEST_F(OptionPagesTest, ApplyStoresAndCancelShowsTheStoredValuesAgain) {
@@ -237,9 +336,10 @@ TEST_F(OptionPagesTest, OnlyAChangedPortClosesTheListenerOnce) {
         {"6347", 1, 1, 6347},    // a new port
         {"6347", 1, 1, 6347},    // the same again
         {"6347", 101, 1, 6347},  // applied unchanged
-        {"70000", 101, 2, 4464},
-        {"4464", 1, 2, 4464},  // the same port after the cut
-        {"135536", 1, 2, 4464},
+        {"99999", 101, 1, 6347},  // refused: the listener stays (it was cut to 34463)
+        {"0", 1, 1, 6347},        // refused (a random port at each start)
+        {"", 1, 1, 6347},
+        {"6346", 1, 2, 6346},
     };
     for (const step& s : steps) {
         type(network, IDC_GNU_LISTEN_PORT, s.typed);
@@ -271,32 +371,46 @@ TEST_F(OptionPagesTest, TheSpeedListShowsTheStoredSpeedAndTheNumberDecides) {
     EXPECT_EQ(stored("Gnutella_LocalSpeed"), 1000u);
 }
 
-TEST_F(OptionPagesTest, TheReportedAddressIsStoredOnlyWhenItParses) {
+TEST_F(OptionPagesTest, OnlyAWholeReportedAddressIsStored) {
     unsigned char start[4] = {9, 8, 7, 6};
     struct row {
         const char* typed;
         unsigned char stored[4];
+        bool refused;
     };
     const row rows[] = {
-        {"1.2.3.4", {1, 2, 3, 4}},
-        {"10.0.0", {1, 2, 3, 4}},                   // too few dots: unchanged
-        {"5.6.7.123456789012345", {1, 2, 3, 4}},    // a part longer than the parser takes
-        {"5.6.7.300", {5, 6, 7, 44}},               // each part in 8 bits, as the parser reads it
-        {"", {5, 6, 7, 44}},
+        {"1.2.3.4", {1, 2, 3, 4}, false},
+        {"10.0.0", {1, 2, 3, 4}, true},
+        {"5.6.7.123456789012345", {1, 2, 3, 4}, true},
+        {"5.6.7.300", {1, 2, 3, 4}, true},  // it was sent as 5.6.7.44, another host's address
+        {"hello there", {1, 2, 3, 4}, true},  // it was sent as 0.0.0.0
+        {"", {1, 2, 3, 4}, true},
+        {"5.6.7.8", {5, 6, 7, 8}, false},
     };
     g_Settings.m_ReportedIP.Set(start);
     HWND network = select(networkPage);
     EXPECT_EQ(textOf(network, IDC_GNU_REPORTED_IP), "9.8.7.6");
+    click(network, IDC_GNU_ENABLE_REPORTED);
     for (const row& r : rows) {
         type(network, IDC_GNU_REPORTED_IP, r.typed);
+        told.clear();
         press(1);
         unsigned char now[4];
         g_Settings.m_ReportedIP.Get(now);
-        EXPECT_EQ(std::vector<unsigned char>(now, now + 4), std::vector<unsigned char>(r.stored, r.stored + 4))
-            << r.typed;
+        std::vector<unsigned char> kept(now, now + 4);
+        EXPECT_EQ(kept, std::vector<unsigned char>(r.stored, r.stored + 4)) << r.typed;
+        std::string keptText = std::to_string(now[0]) + "." + std::to_string(now[1]) + "." +
+                               std::to_string(now[2]) + "." + std::to_string(now[3]);
+        EXPECT_EQ(textOf(network, IDC_GNU_REPORTED_IP), r.refused ? keptText : r.typed) << r.typed;
+        std::vector<std::string> reason;
+        if (r.refused)
+            reason.push_back("Address: \"" + std::string(r.typed) +
+                             "\" is not an address of four numbers from 0 to 255 between dots, so it stays " +
+                             keptText + ".");
+        EXPECT_EQ(told, reason) << r.typed;
     }
     g_Settings.SaveSettings(store, g_State.token);
-    EXPECT_EQ(store->textOf("Gnutella_ReportedIP"), "5.6.7.44");
+    EXPECT_EQ(store->textOf("Gnutella_ReportedIP"), "5.6.7.8");
 }
 
 // Presses an up-down's arrow with the mouse, as the user does.
