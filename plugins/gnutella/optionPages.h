@@ -1,7 +1,8 @@
 // The module's pages in the options dialog. Each page shows the settings
 // object's fields when it starts, writes them back on OK (1) and Apply
-// (101) and shows them again on Cancel (2); numbers are read unsigned and
-// cut to the field's width. Everything here runs on the GUI thread.
+// (101) and shows them again on Cancel (2); a number that does not fit its
+// field is refused with its reason (pageControls.h). Everything here runs
+// on the GUI thread.
 #pragma once
 
 #include <windows.h>
