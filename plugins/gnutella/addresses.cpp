@@ -162,15 +162,11 @@ typedAddress ReadTypedAddress(const std::string& text, unsigned short defaultPor
         return typedAddress::tooLong;
     if (host.empty())
         return typedAddress::noHost;
+    std::uint16_t typedPort = 0;
     if (colon != std::string::npos) {
-        std::string digits = text.substr(colon + 1);
-        bool number = !digits.empty() && digits.size() <= 5;
-        for (char c : digits)
-            number = number && isDigit(c);
-        unsigned value = number ? DecimalValue(digits.data(), digits.data() + digits.size()) : 0;
-        if (value < 1 || value > 65535)
+        if (!readPort(std::string_view(text).substr(colon + 1), typedPort))
             return typedAddress::badPort;
-        port = static_cast<unsigned short>(value);
+        port = typedPort;
     }
     bool dotted = host.find_first_not_of("0123456789.") == std::string::npos;
     std::uint32_t address = 0;

@@ -882,8 +882,9 @@ TEST_F(Downloads, AShowMeetingARemoveAndANewDownloadLeavesTheRowAsTheyLeftIt) {
         g_Services.transferWindow = window;
         EXPECT_EQ(listed(r), c.shown);
         EXPECT_EQ(queued(r), c.shown);
-        if (c.shown)
+        if (c.shown) {
             ASSERT_TRUE(fire(r, IDS_GNU_ACTION_REMOVE));
+        }
         ASSERT_TRUE(stepUntil([] { return g_TransferHostList.IsEmpty(); }));
         EXPECT_FALSE(listed(r));
     }
