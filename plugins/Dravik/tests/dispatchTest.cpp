@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -130,11 +131,15 @@ TEST_F(DispatchTest, OtherMessagesAreNotHandledAndGetTheDefaultProcessing) {
         EXPECT_EQ(window->WindowProc(message, 0, 0), -1) << message;
         EXPECT_TRUE(window->heard.empty()) << window->heard.front();
     }
-    // The platform's processing of Alt+F4 asks the window to close.
+    // The platform's processing of Alt+F4 asks the window to close. The
+    // system may ask a hit test as well, whenever it looks where the pointer
+    // is (late on a busy machine): that one is not the key's.
     window->heard.clear();
     ::SendMessageA(handle, WM_SYSKEYDOWN, VK_F4, LPARAM(1) << 29);
     pump();
-    EXPECT_EQ(window->heard, std::vector<std::string>{"OnSysCommand"});
+    std::vector<std::string> heard = window->heard;
+    heard.erase(std::remove(heard.begin(), heard.end(), "OnNcHitTest"), heard.end());
+    EXPECT_EQ(heard, std::vector<std::string>{"OnSysCommand"});
 }
 
 TEST_F(DispatchTest, AHandlerThatDeclinesLeavesTheMessageToTheDefaultProcessing) {
