@@ -445,6 +445,9 @@ struct IDockContainer : virtual Igeneric {
     virtual HWND Create(const char* name, IWnd* dockWindow, RECT* rect) = 0;
     virtual long DrawBorder(HDC dc, const RECT* rect) = 0;
     virtual long DrawGripper(HDC dc, const RECT* rect) = 0;
+    // The docked rectangle for horizontal (0) or vertical (1) areas, in the
+    // area's client coordinates; it follows the container while its band
+    // shows it.
     virtual int SetDockRect(DWORD vertical, RECT* rect) = 0;
     virtual int GetDockRect(DWORD vertical, RECT* out) = 0;
     virtual int SetRect(RECT* rect) = 0;

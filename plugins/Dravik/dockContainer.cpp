@@ -84,12 +84,29 @@ LRESULT VDockContainer::OnSize(LONG_PTR, LONG_PTR) {
         if (HWND child = ::GetWindow(hWnd_, GW_CHILD))
             ::MoveWindow(child, 0, 0, client.right, client.bottom, TRUE);
     }
-    if (InBand()) {
-        RECT own;
-        ::GetWindowRect(hWnd_, &own);
-        docked_[IsVerticalSide(dockWindow_->GetDockAreaPos()) ? 1 : 0] = own;
-    }
+    FollowDockedPlace();
     return -1;
+}
+
+LRESULT VDockContainer::OnMove(LONG_PTR, LONG_PTR) {
+    FollowDockedPlace();
+    return -1;
+}
+
+// A resizable container's docked rectangle is where its band shows it, in
+// the area's client coordinates: those the band places it in and the area
+// docks it by, so that a rectangle saved and docked again lands where it
+// was. A hidden window is not placed by its band and keeps the place it was
+// docked at; a fixed one's band stores where it placed it.
+void VDockContainer::FollowDockedPlace() {
+    VDockArea* area = dockWindow_ ? dockWindow_->Area() : nullptr;
+    if (!resizable_ || !area || !InBand() || !dockWindow_->GetVisible() || ::GetParent(hWnd_) != area->GetHandle())
+        return;
+    RECT own;
+    if (!::GetWindowRect(hWnd_, &own))
+        return;
+    ::MapWindowPoints(nullptr, area->GetHandle(), reinterpret_cast<POINT*>(&own), 2);
+    docked_[area->IsVertical() ? 1 : 0] = own;
 }
 
 LRESULT VDockContainer::OnUnDocking(LONG_PTR, LONG_PTR) {

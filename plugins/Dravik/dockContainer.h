@@ -23,7 +23,8 @@ public:
     HWND Create(const char* name, IWnd* dockWindow, RECT* rect) override;
     long DrawBorder(HDC dc, const RECT* rect) override;
     long DrawGripper(HDC dc, const RECT* rect) override;
-    // vertical 0: for horizontal areas, 1: for vertical ones.
+    // vertical 0: for horizontal areas, 1: for vertical ones; in the area's
+    // client coordinates.
     int SetDockRect(DWORD vertical, RECT* rect) override;
     // (0, 0, 100, 100) while never set.
     int GetDockRect(DWORD vertical, RECT* out) override;
@@ -35,6 +36,7 @@ public:
     int IsDocked() override;
     int IsVertical() override;
     LRESULT OnSize(LONG_PTR wParam, LONG_PTR lParam) override;
+    LRESULT OnMove(LONG_PTR wParam, LONG_PTR lParam) override;
     LRESULT OnDocking(LONG_PTR, LONG_PTR) override { return -1; }
     LRESULT OnUnDocking(LONG_PTR wParam, LONG_PTR lParam) override;
 
@@ -63,6 +65,7 @@ private:
     enum class closeLook { normal, pressed, hot };
 
     bool InBand() const;
+    void FollowDockedPlace();
     bool Dockable() const;
     void DrawCloseBox(closeLook look);
     bool OverCloseBox(POINT screen) const;

@@ -336,9 +336,11 @@ LRESULT VDockWnd::OnDocking(LONG_PTR area, LONG_PTR band) {
     band_ = dynamic_cast<VDockBand*>(reinterpret_cast<IDockBand*>(band));
     if (!area_)
         return -1;
-    container_->SetParent(area_->GetHandle());
+    // Read before the container moves into the area: from then on its
+    // docked rectangle follows it, and it still has its floating size.
     RECT docked;
     container_->GetDockRect(area_->IsVertical(), &docked);
+    container_->SetParent(area_->GetHandle());
     ::MoveWindow(container, docked.left, docked.top, Width(docked), Height(docked), FALSE);
     // The band places it; the frame changes with the docked state.
     ::SetWindowPos(container, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOSIZE);

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
 #include <vector>
 
 #include "plugins/Dravik/dockSides.h"
@@ -165,6 +166,53 @@ TEST(DockWindows, AHiddenWindowStaysHiddenWhenUndockedAndItsFloatingSizeLeavesIt
     EXPECT_FALSE(::IsWindowVisible(window->GetHandle()));
     window->Show();
     EXPECT_TRUE(::IsWindowVisible(window->GetHandle()));
+}
+
+// A resizable window's docked rectangle is where its band shows it, in the
+// area's client coordinates (the user interface saves it and docks the
+// window by it again), also after a move that keeps its size. A hidden
+// window is not placed by its band: it keeps the rectangle it was docked by.
+TEST(DockWindows, AResizableWindowsDockedRectangleIsWhereItsBandShowsItInTheArea) {
+    frameFixture f(W, H, false);
+    VDockWnd* a = f.dockWindow("a", SIZE{100, 30});
+    VDockWnd* b = f.dockWindow("b", SIZE{100, 30});
+    VDockWnd* column = f.dockWindow("column", SIZE{80, 100});
+    a->SetDockPercentsize(0.5f);
+    b->SetDockPercentsize(0.5f);
+    f.dockAt(a, side::top, POINT{10, 0});
+    f.dockAt(b, side::top, POINT{300, 0});
+    f.dockAt(column, side::left, POINT{0, 100});
+    ASSERT_EQ(b->GetDockBandPos(), a->GetDockBandPos());
+    auto dockedRect = [](VDockWnd* window, int s) {
+        RECT docked = {};
+        window->Container()->GetDockRect(IsVerticalSide(s) ? 1 : 0, &docked);
+        return docked;
+    };
+    auto expectFollows = [&](VDockWnd* window, int s, const std::string& when) {
+        RECT docked = dockedRect(window, s), shown = containerIn(window, f.area(s).GetHandle());
+        EXPECT_TRUE(::EqualRect(&docked, &shown)) << when << ": " << describe(docked) << " shown at " << describe(shown);
+    };
+    for (const char* when : {"docked", "moved"}) {
+        expectFollows(a, side::top, std::string("a ") + when);
+        expectFollows(b, side::top, std::string("b ") + when);
+        expectFollows(column, side::left, std::string("column ") + when);
+        // A new first band moves the row down; its windows keep their size.
+        RECT before = containerIn(a, f.area(side::top).GetHandle());
+        f.dockAt(f.dockWindow("above", SIZE{100, 30}), side::top, POINT{10, -40});
+        RECT after = containerIn(a, f.area(side::top).GetHandle());
+        ASSERT_EQ(after.top, before.top + 36) << describe(after);
+        ASSERT_EQ(after.right - after.left, before.right - before.left);
+        ASSERT_EQ(after.bottom - after.top, before.bottom - before.top);
+    }
+
+    VDockWnd* hidden = f.dockWindow("hidden", SIZE{100, 30});
+    RECT given = {40, 3, 140, 33};
+    hidden->Container()->SetDockRect(0, &given);
+    hidden->Hide();
+    f.dockAt(hidden, side::top, POINT{300, 0});
+    ASSERT_EQ(hidden->GetDockAreaPos(), side::top);
+    RECT kept = dockedRect(hidden, side::top);
+    EXPECT_TRUE(::EqualRect(&kept, &given)) << describe(kept);
 }
 
 TEST(DockWindows, TheDockHoldsTheWindowsItMakesAndOneHeldLongerForgetsIt) {

@@ -173,6 +173,31 @@ TEST(ToolBar, ItsDockedRectangleFollowsTheSideAndTheForm) {
     EXPECT_TRUE(::EqualRect(&window, &other)) << "another side: the window's rectangle";
 }
 
+// A full-row toolbar's container is stretched along its band; its docked
+// rectangle is still its own size where the band placed it (the area's
+// client coordinates), whichever width it was docked with, so that a saved
+// layout docked again saves the same.
+TEST(ToolBar, AFullRowToolbarsDockedRectangleIsItsOwnSizeNotTheStretch) {
+    const int bandLength = 700;
+    for (bool dockedStretched : {false, true}) {
+        frameFixture f(bandLength, 400);
+        VDockToolBarWnd* bar = makeToolBar(f);
+        bar->LoadToolBar(testProgram(), resource(IDR_TEST_TOOLBAR), resource(IDR_TEST_TOOLBAR));
+        bar->SetDockFullRow(1);
+        RECT own;
+        bar->GetRect(side::top, &own);
+        RECT given = {0, 0, dockedStretched ? bandLength : own.right - own.left, own.bottom - own.top};
+        bar->Container()->SetDockRect(0, &given);
+        f.dockAt(bar, side::top, POINT{0, 0});
+        RECT shown = rectIn(bar->GetContainerHandle(), f.area(side::top).GetHandle());
+        ASSERT_EQ(shown.right - shown.left, bandLength) << "stretched along the band";
+        RECT docked = {}, expected = {0, 0, own.right - own.left, own.bottom - own.top};
+        bar->Container()->GetDockRect(0, &docked);
+        EXPECT_TRUE(::EqualRect(&docked, &expected))
+            << "docked " << (dockedStretched ? "stretched" : "at its own size") << ": " << describe(docked);
+    }
+}
+
 TEST(ToolBar, ABorderDraggedKeepsTheButtonsSizeOnTheFixedSides) {
     frameFixture f;
     VDockToolBarWnd* bar = makeToolBar(f);
