@@ -152,6 +152,7 @@ private:
     void AppendVersionText();
     bool MakeMenuBar(const char* caption, RECT* rect, IDockWnd** made);
     void Redock();
+    void DockAtSavedPlace(IDockArea* area, IDockWnd* window, long band);
     IDock* Dock();
 
     controlLinks links_;

@@ -217,12 +217,27 @@ void UIControl::Redock() {
     });
     for (const restoreRecord& record : restore_) {
         IDockArea* area = dock ? dock->GetDockArea(record.side) : nullptr;
-        if (area)
-            area->Dock(record.window, record.band);
-        else if (record.window->GetVisible())
+        if (area) {
+            DockAtSavedPlace(area, record.window, record.band);
+        } else if (record.window->GetVisible()) {
             record.window->Show();
+        }
     }
     restore_.clear();
+}
+
+// The area docks a window where its last drag rectangle lies: that is the
+// saved docked rectangle, which is in the area's client coordinates, on the
+// screen as the area lies now that the windows before it are docked.
+void UIControl::DockAtSavedPlace(IDockArea* area, IDockWnd* window, long band) {
+    IDockContainer* container = window->GetContainer();
+    IWnd* areaWindow = interfaceCast<IWnd>(area);
+    RECT docked = {};
+    if (container && areaWindow && container->GetDockRect(area->IsVertical() ? 1 : 0, &docked)) {
+        ::MapWindowPoints(areaWindow->GetHandle(), nullptr, reinterpret_cast<POINT*>(&docked), 2);
+        window->SetLastDragRect(&docked);
+    }
+    area->Dock(window, band);
 }
 
 void UIControl::MarkSaveOnExitItem() {
@@ -243,11 +258,6 @@ bool UIControl::LoadDockState(const char* prefix, IDockWnd* window) {
     RECT horizontal = ReadRect(key + "DockHorizontal.");
     if (container)
         container->SetDockRect(0, &horizontal);
-    RECT frame = {};
-    if (IWnd* frameWindow = interfaceCast<IWnd>(links_.frame))
-        frameWindow->GetWindowRect(&frame);
-    ::OffsetRect(&horizontal, frame.left, frame.top);
-    window->SetLastDragRect(&horizontal);
     RECT vertical = ReadRect(key + "DockVertical.");
     if (container)
         container->SetDockRect(1, &vertical);
