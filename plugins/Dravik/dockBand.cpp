@@ -235,9 +235,13 @@ void VDockBand::PercentPass(const RECT& band, const std::vector<VDockWnd*>& show
     int position = start;
     for (size_t i = 0; i < shown.size(); ++i) {
         // Percent sizes come from stored settings: a share is kept within
-        // the band, and windows whose shares sum over 1 stay inside it.
+        // the band, and windows whose shares sum over 1 stay inside it. A
+        // share is a length divided by the band's, kept as a float and
+        // saved with six decimals: rounded, it gives that length back.
         double share = static_cast<double>(length) * shown[i]->GetDockPercentSize();
-        int size = std::isfinite(share) ? static_cast<int>(std::clamp(share, 0.0, static_cast<double>(length))) : 0;
+        int size = std::isfinite(share)
+                       ? static_cast<int>(std::lround(std::clamp(share, 0.0, static_cast<double>(length))))
+                       : 0;
         if (!horizontal) {
             if (Side() == side::left)
                 size = std::max(size, 16);

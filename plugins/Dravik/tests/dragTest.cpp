@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "plugins/Dravik/dockSides.h"
 #include "plugins/Dravik/tests/dravikTestSupport.h"
 
@@ -341,6 +344,30 @@ TEST(GapDrag, InAColumnMovesAThinLineAcrossTheColumnUpAndDown) {
     EXPECT_EQ(firstAfter.bottom, firstBefore.bottom + 40);
     EXPECT_EQ(two.second->Container()->PlacementRect().top, firstAfter.bottom);
     EXPECT_FALSE(band->GhostShown());
+}
+
+// Where a gap was dropped, the band keeps it when it is laid out again by
+// the shares the drop gave, and when those come back from the settings
+// file, which writes them with six decimals.
+TEST(GapDrag, TheDroppedBoundaryStaysWhenTheBandIsLaidOutAgainAndAfterTheSharesAreSaved) {
+    for (int moved : {-37, -20, 5, 45}) {
+        frameFixture f(600, 400, false);
+        twoInABand two(f, side::top);
+        HWND area = f.area(side::top).GetHandle();
+        sendClient(area, WM_LBUTTONDOWN, two.gap);
+        sendClient(area, WM_LBUTTONUP, offset(two.gap, moved, 0));
+        LONG dropped = two.first->Container()->PlacementRect().right;
+        ASSERT_EQ(dropped, two.gap.x - 2 - clientOrigin(area).x + moved) << moved;
+        f.frame().OnSize(0, 0);
+        EXPECT_EQ(two.first->Container()->PlacementRect().right, dropped) << "laid out again, moved " << moved;
+        for (VDockWnd* window : {two.first, two.second}) {
+            char saved[32];
+            std::snprintf(saved, sizeof saved, "%f", window->GetDockPercentSize());
+            window->SetDockPercentsize(std::strtof(saved, nullptr));
+        }
+        f.frame().OnSize(0, 0);
+        EXPECT_EQ(two.first->Container()->PlacementRect().right, dropped) << "shares read back, moved " << moved;
+    }
 }
 
 TEST(GapDrag, LeavesTheEarlierWindowAtLeast15Long_Or2WhileDockingIsLocked) {
