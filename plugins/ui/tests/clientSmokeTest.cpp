@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -442,7 +443,7 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const char* className) {
     for (HWND window : all) {
         char name[64] = "";
         ::GetClassNameA(window, name, sizeof name);
-        if (std::string(name) == className)
+        if (::lstrcmpiA(name, className) == 0)  // class names are compared without case
             found.push_back(window);
     }
     return found;
@@ -698,6 +699,205 @@ TEST(ClientAsStaged, AHistoryRowShowsItsSearchUnderItsNameAndOpensAClosedResultW
     EXPECT_TRUE(vesk::testing::WritePngFile(ShotPath("history-reopened"), check.settled));
     EXPECT_TRUE(check.same) << check.differing << " pixels differ in " << Describe(check.box);
     ExitWithWholeSettings(run, frame);
+}
+
+// ---- the saved layout, start after start
+
+const char dockWindowClass[] = "Pelloran:Dravik32:DockWindow:1";
+const WPARAM lockDockingCommand = 40056;
+
+RECT RectOf(HWND window) {
+    RECT r = {};
+    ::GetWindowRect(window, &r);
+    return r;
+}
+
+BOOL CALLBACK CollectTopWindow(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+// The frame's dock windows that float: shown top windows that it owns.
+std::vector<HWND> FloatingDockWindows(HWND frame) {
+    std::vector<HWND> all, floating;
+    ::EnumWindows(&CollectTopWindow, reinterpret_cast<LPARAM>(&all));
+    for (HWND window : all) {
+        char name[64] = "";
+        ::GetClassNameA(window, name, sizeof name);
+        if (std::string(name) == dockWindowClass && ::IsWindowVisible(window) &&
+            ::GetWindow(window, GW_OWNER) == frame)
+            floating.push_back(window);
+    }
+    return floating;
+}
+
+// Where each dock window shows, as a user sees it: a docked one's content
+// from the frame's top left corner, a floating one on the screen.
+std::vector<std::string> DockPlaces(HWND frame) {
+    RECT origin = RectOf(frame);
+    std::vector<std::string> places;
+    for (HWND container : ChildrenOfClass(frame, containerClass)) {
+        if (!::IsWindowVisible(container))
+            continue;
+        RECT r = RectOf(container);
+        ::OffsetRect(&r, -origin.left, -origin.top);
+        places.push_back(CaptionOf(container) + " docked at " + Describe(r));
+    }
+    for (HWND window : FloatingDockWindows(frame))
+        places.push_back(CaptionOf(window) + " floating at " + Describe(RectOf(window)));
+    std::sort(places.begin(), places.end());
+    return places;
+}
+
+// The first line where two settings texts differ, to show in a failure.
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    std::istringstream a(expected), b(actual);
+    std::string lineA, lineB;
+    for (int line = 1;; ++line) {
+        bool moreA = static_cast<bool>(std::getline(a, lineA)), moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB)
+            return "the same";
+        if (!moreA || !moreB || lineA != lineB)
+            return "line " + std::to_string(line) + ": expected \"" + (moreA ? lineA : "") + "\", saved \"" +
+                   (moreB ? lineB : "") + "\"";
+    }
+}
+
+// Starts the client in the run's folder, takes where its dock windows show
+// once the probe reported, and exits from the menu: the saved text.
+std::string StartAndExit(hostRun& run, std::vector<std::string>& places) {
+    ::DeleteFileA((run.folder() + "\\uiprobe.report").c_str());
+    if (!run.start()) {
+        ADD_FAILURE() << "the client did not start";
+        return "";
+    }
+    bool reported = WaitForReport(run, 90000);
+    HWND frame = ::FindWindowA(frameClass, nullptr);
+    if (!reported || !frame) {
+        ADD_FAILURE() << "the probe did not report\n" << run.log();
+        run.finish(exitBoundMs);
+        return "";
+    }
+    places = DockPlaces(frame);
+    return ExitWithWholeSettings(run, frame);
+}
+
+// What an earlier version left after a few starts from the reset tool's
+// settings: the statistics and transfer windows' docked rectangles moved
+// further down and right at each start.
+void LeaveAsAnEarlierVersion(const std::string& settingsFile) {
+    const std::pair<const char*, long> drifted[] = {
+        {"StatWnd.DockHorizontal.Left", 20},         {"StatWnd.DockHorizontal.Top", 2662},
+        {"StatWnd.DockHorizontal.Right", 1012},      {"StatWnd.DockHorizontal.Bottom", 2802},
+        {"TransferWnd.DockHorizontal.Left", 520},    {"TransferWnd.DockHorizontal.Top", 2456},
+        {"TransferWnd.DockHorizontal.Right", 1012},  {"TransferWnd.DockHorizontal.Bottom", 2656},
+    };
+    for (const auto& [key, value] : drifted)
+        ASSERT_TRUE(SetSavedValue(settingsFile, key, "(long)" + std::to_string(value))) << key;
+}
+
+// From the second start on, a start and Exit with nothing changed shows the
+// same layout and leaves the settings file as it was, byte for byte; so
+// does one from a file an earlier version left.
+TEST(ClientAsStaged, AfterTheFirstStartEachStartAndExitLeavesTheSettingsAsTheyWere) {
+    vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
+    ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
+    hostRun run;
+    PrepareFirstStart(run, "report\n");
+    std::vector<std::string> settledPlaces;
+    // The first start after the reset tool may fill values in.
+    std::string settled = StartAndExit(run, settledPlaces);
+    ASSERT_FALSE(settled.empty());
+    ASSERT_FALSE(settledPlaces.empty());
+    struct {
+        const char* name;
+        bool earlierVersion;
+    } cases[] = {{"second start", false},
+                 {"third start", false},
+                 {"fourth start", false},
+                 {"from a file an earlier version left", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.earlierVersion) {
+            ASSERT_TRUE(vesk::testing::writeFile(run.folder() + "\\vesk.egg", settled));
+            LeaveAsAnEarlierVersion(run.folder() + "\\vesk.egg");
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        std::vector<std::string> places;
+        std::string saved = StartAndExit(run, places);
+        EXPECT_EQ(places, settledPlaces);
+        EXPECT_TRUE(saved == settled) << FirstDifference(settled, saved);
+    }
+}
+
+// A gripper or caption drag, posted as the mouse sends it; waits until it
+// moved what it should.
+void DragAndWait(HWND window, POINT from, POINT to, HWND moves, const char* what) {
+    RECT before = RectOf(moves);
+    ASSERT_TRUE(vesk::testing::PostDrag(window, from, to)) << what;
+    // Posted input is handled in its turn: wait for what it changes.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            RECT now = RectOf(moves);
+            return ::IsWindowVisible(moves) && !::EqualRect(&now, &before);
+        },
+        60000))
+        << what << " moved nothing";
+}
+
+// What a user moves comes back where it was left: a toolbar dragged along
+// its row, the row of hosts and transfers made taller and the gap between
+// them moved, a toolbar dragged off its row to float and its floating
+// window moved. The next start and Exit leave the file as it was saved.
+TEST(ClientAsStaged, WindowsTheUserMovedComeBackWhereTheyWereLeft) {
+    vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
+    ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
+    hostRun run;
+    PrepareFirstStart(run, "report\n");
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(WaitForReport(run, 90000)) << "the probe did not report\n" << run.log();
+    HWND frame = ::FindWindowA(frameClass, nullptr);
+    ASSERT_TRUE(frame);
+    // Docking is locked in the reset tool's layout: unlocked, the grippers
+    // are there.
+    ASSERT_TRUE(SendToFrame(frame, WM_COMMAND, lockDockingCommand));
+
+    HWND connect = ContainerCaptioned(frame, "Connect");
+    ASSERT_TRUE(connect);
+    LONG grip = (RectOf(connect).bottom - RectOf(connect).top) / 2;
+    DragAndWait(connect, POINT{5, grip}, POINT{125, grip}, connect, "a toolbar along its row");
+
+    HWND hosts = ContainerCaptioned(frame, "Hosts");
+    ASSERT_TRUE(hosts);
+    HWND bottomArea = ::GetParent(hosts);
+    RECT area = RectOf(bottomArea);
+    DragAndWait(bottomArea, POINT{300, 2}, POINT{300, -43}, hosts, "the row's sizer");
+    RECT host = RectOf(hosts);
+    POINT gap = {host.right + 1 - area.left, (host.top + host.bottom) / 2 - area.top};
+    DragAndWait(bottomArea, gap, POINT{gap.x + 150, gap.y}, hosts, "the gap between hosts and transfers");
+
+    HWND view = ContainerCaptioned(frame, "View");
+    ASSERT_TRUE(view);
+    RECT mdi = RectOf(ChildrenOfClass(frame, "MDICLIENT").at(0));
+    RECT bar = RectOf(view);
+    POINT middle = {(mdi.left + mdi.right) / 2 - bar.left, (mdi.top + mdi.bottom) / 2 - bar.top};
+    ASSERT_TRUE(vesk::testing::PostDrag(view, POINT{5, (bar.bottom - bar.top) / 2}, middle));
+    ASSERT_TRUE(WaitUntil([&] { return FloatingDockWindows(frame).size() == 1; }, 60000))
+        << "the toolbar did not float";
+    HWND floating = FloatingDockWindows(frame).at(0);
+    EXPECT_EQ(CaptionOf(floating), "View");
+    RECT window = RectOf(floating);
+    POINT client = {0, 0};
+    ::ClientToScreen(floating, &client);
+    POINT caption = {40, (client.y - window.top) / 2};
+    DragAndWait(floating, caption, POINT{caption.x + 60, caption.y + 30}, floating, "the floating window");
+
+    std::vector<std::string> moved = DockPlaces(frame);
+    std::string saved = ExitWithWholeSettings(run, frame);
+    std::vector<std::string> places;
+    std::string again = StartAndExit(run, places);
+    EXPECT_EQ(places, moved);
+    EXPECT_TRUE(again == saved) << FirstDifference(saved, again);
 }
 
 }  // namespace
