@@ -1,5 +1,7 @@
 #include "runtime/clientHandOver.h"
 
+#include "vesk/frameClass.h"
+
 namespace vesk {
 
 namespace {
@@ -14,8 +16,8 @@ constexpr DWORD restoreBoundMs = 5000;
 HWND clientFrameOf(DWORD processId) {
     if (processId == 0)
         return nullptr;
-    for (HWND frame = FindWindowExA(nullptr, nullptr, clientFrameClass, nullptr); frame;
-         frame = FindWindowExA(nullptr, frame, clientFrameClass, nullptr)) {
+    for (HWND frame = FindWindowExA(nullptr, nullptr, ui::clientFrameClass, nullptr); frame;
+         frame = FindWindowExA(nullptr, frame, ui::clientFrameClass, nullptr)) {
         DWORD owner = 0;
         if (GetWindowThreadProcessId(frame, &owner) && owner == processId)
             return frame;

@@ -8,9 +8,6 @@
 
 namespace vesk {
 
-// The class of the client's main frame, by which other programs find it.
-constexpr const char* clientFrameClass = "Pelloran:Dravik32:FrameWnd:1";
-
 // The main frame of that process, null when it has none (yet).
 HWND clientFrameOf(DWORD processId);
 

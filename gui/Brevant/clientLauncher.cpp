@@ -4,6 +4,7 @@
 
 #include "gui/Brevant/appPathsEntry.h"
 #include "gui/Brevant/brevantIds.h"
+#include "vesk/frameClass.h"
 
 namespace vesk::brevant {
 
@@ -32,7 +33,7 @@ void bringForwardOrStartClient(HMODULE module) {
         showClientNotFound(module);
         return;
     }
-    if (HWND frame = FindWindowA(clientFrameClass, nullptr)) {
+    if (HWND frame = FindWindowA(ui::clientFrameClass, nullptr)) {
         BringWindowToTop(frame);
         FlashWindow(frame, TRUE);
         return;

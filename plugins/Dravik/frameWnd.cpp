@@ -17,12 +17,12 @@
 #include "plugins/Dravik/statusBar.h"
 #include "plugins/Dravik/windowBinding.h"
 #include "plugins/Dravik/wndProcs.h"
+#include "vesk/frameClass.h"
 
 namespace vesk::ui {
 
 namespace {
 
-const char frameClass[] = "Pelloran:Dravik32:FrameWnd:1";
 constexpr DWORD frameStyle = WS_CLIPSIBLINGS | WS_OVERLAPPEDWINDOW;  // 0x04CF0000
 constexpr DWORD frameExStyle = WS_EX_WINDOWEDGE | WS_EX_ACCEPTFILES;  // 0x110
 constexpr WPARAM tabCommand = 40083;
@@ -130,12 +130,12 @@ HWND VFrameWnd::Create(IWnd* parent, RECT* rect, const char* title) {
 HWND VFrameWnd::Create(HWND parent, RECT* rect, const char* title, DWORD, DWORD, HMENU menu, WORD, void*) {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), 0x3FFF};
     ::InitCommonControlsEx(&controls);
-    if (!Register(frameClass, CS_DBLCLKS | CS_CLASSDC, nullptr, nullptr,
+    if (!Register(clientFrameClass, CS_DBLCLKS | CS_CLASSDC, nullptr, nullptr,
                   reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)), ___DefFrameProc))
         return nullptr;
     const RECT& place = rect ? *rect : defaultRect_;
     int width = rect ? Width(place) : CW_USEDEFAULT, height = rect ? Height(place) : CW_USEDEFAULT;
-    HWND made = ::CreateWindowExA(frameExStyle, frameClass, title, frameStyle, place.left, place.top, width, height,
+    HWND made = ::CreateWindowExA(frameExStyle, clientFrameClass, title, frameStyle, place.left, place.top, width, height,
                                   parent, menu, GetModuleInstance(), static_cast<void*>(static_cast<IWnd*>(this)));
     if (!made)
         return nullptr;
