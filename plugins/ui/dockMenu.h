@@ -1,8 +1,9 @@
 // vesk::ui::VDockMenu: the main window's menu bar, a dock toolbar of
 // drop-down buttons whose popups come from the language module. It also
 // holds the main frame's message hook: the one handler of the main
-// window's commands, of closing, destroying and minimizing it, of the tray
-// icon's mouse messages, of help and of owner-drawn menu items.
+// window's commands, of closing, destroying and minimizing it, of its focus
+// when it is active again, of the tray icon's mouse messages, of help and
+// of owner-drawn menu items.
 #pragma once
 
 #include <windows.h>
@@ -86,6 +87,7 @@ private:
     LRESULT OnClose();
     LRESULT OnDestroy();
     void OnSize(WPARAM type);
+    LRESULT OnActivate(WPARAM state);
     void OnHelp();
     void OnTrayMessage(LPARAM mouse);
     void SaveNow();
@@ -110,6 +112,7 @@ private:
     bool escaped_ = false;
     HHOOK filter_ = nullptr;
     bool answeringHelp_ = false;  // a help request is being answered (its box may be up)
+    HWND focusWhenLeft_ = nullptr;  // the frame's focused window when another took the activation
 };
 
 }  // namespace vesk::ui

@@ -1,6 +1,6 @@
-// The main frame's message hook: closing, destroying, minimizing, the tray
-// icon's clicks, help and the owner-drawn menu items. Commands are in
-// mainCommands.cpp.
+// The main frame's message hook: closing, destroying, minimizing, the focus
+// when the frame is active again, the tray icon's clicks, help and the
+// owner-drawn menu items. Commands are in mainCommands.cpp.
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/ui/controlServices.h"
 #include "plugins/ui/dockMenu.h"
@@ -62,6 +62,8 @@ LRESULT VDockMenu::OnMainMessage(HWND, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SIZE:
         OnSize(wParam);
         return -1;
+    case WM_ACTIVATE:
+        return OnActivate(wParam);
     case WM_HELP:
         OnHelp();
         return -1;
@@ -154,6 +156,24 @@ void VDockMenu::OnSize(WPARAM type) {
         ::SetActiveWindow(main);
         ::SetForegroundWindow(main);
     }
+}
+
+// A box or dialog over the frame takes the focus with the activation. The
+// platform then gives it to the active result window, where typed keys are
+// lost: it goes back to the window that had it, while that is still there.
+LRESULT VDockMenu::OnActivate(WPARAM state) {
+    HWND main = control_.FrameWindow();
+    if (LOWORD(state) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        focusWhenLeft_ = focus && ::IsChild(main, focus) ? focus : nullptr;
+        return -1;
+    }
+    HWND back = focusWhenLeft_;
+    focusWhenLeft_ = nullptr;
+    if (HIWORD(state) || !back || !::IsChild(main, back) || !::IsWindowVisible(back) || !::IsWindowEnabled(back))
+        return -1;
+    ::SetFocus(back);
+    return 0;
 }
 
 void VDockMenu::OnHelp() {

@@ -457,6 +457,45 @@ TEST_F(mainWindow, AMenuGivesTheFocusBackToTheWindowThatHadIt) {
     ::DestroyWindow(edit);
 }
 
+TEST_F(mainWindow, AWindowOverTheFrameGivesTheFocusBackWhenItCloses) {
+    // A box or dialog over the frame (help, About, options) takes the
+    // activation; once it is gone the keys go where the user was typing,
+    // unless that window went or was hidden meanwhile.
+    HWND frame = frameWindow();
+    enum class meanwhile { nothing, hidden, destroyed };
+    for (meanwhile change : {meanwhile::nothing, meanwhile::hidden, meanwhile::destroyed}) {
+        HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr, nullptr,
+                                      nullptr);
+        ASSERT_NE(edit, nullptr);
+        ::SetForegroundWindow(frame);
+        ::SetActiveWindow(frame);
+        ::SetFocus(edit);
+        pump();
+        ASSERT_EQ(::GetFocus(), edit);
+        HWND box = ::CreateWindowExA(0, "STATIC", "box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 80, frame,
+                                     nullptr, nullptr, nullptr);
+        ASSERT_NE(box, nullptr);
+        ::SetActiveWindow(box);
+        pump();
+        ASSERT_EQ(::GetActiveWindow(), box);
+        ASSERT_NE(::GetFocus(), edit);
+        if (change == meanwhile::hidden)
+            ::ShowWindow(edit, SW_HIDE);
+        else if (change == meanwhile::destroyed)
+            ::DestroyWindow(edit);
+        ::DestroyWindow(box);
+        pump();
+        int row = static_cast<int>(change);
+        EXPECT_EQ(::GetActiveWindow(), frame) << row;
+        if (change == meanwhile::nothing)
+            EXPECT_EQ(::GetFocus(), edit) << row;
+        else
+            EXPECT_NE(::GetFocus(), edit) << row;
+        if (::IsWindow(edit))
+            ::DestroyWindow(edit);
+    }
+}
+
 TEST_F(mainWindow, EveryToolbarButtonHasItsTip) {
     const struct {
         layoutSlot slot;

@@ -12,7 +12,8 @@
 # - After an offline search, Ctrl+F6 leaves the search's name in the title;
 #   Ctrl+F6 and Ctrl+F4 close the result window and nothing else: the
 #   player's hidden window and the audio toolbar stay.
-# - One F1 shows one "Missing Help file" box, and Enter leaves none.
+# - One F1 shows one "Missing Help file" box, and Enter leaves none; the
+#   letters typed then land in the search box that had the focus.
 # Screenshots and A's log are kept in <build folder>/tests/keyboard/.
 #   keyboardTest.sh <build folder> <wine program>
 # Exit code 77 (skipped) where network namespaces cannot be made or Xvfb or
@@ -159,7 +160,13 @@ drive find "${frame[@]}" --in "$dockClass" --caption "Audio Player" --in Toolbar
   hosts_fail "the audio player's toolbar went"
 walk_shot after-close frame
 
-step "one F1, one box; Enter leaves none"
+step "one F1 from the search box, one box; Enter leaves none and keys go back to the box"
+for press in $(seq 30); do
+  focusedIn "${searchBox[@]}" && break
+  moveFocus Tab
+done
+focusedIn "${searchBox[@]}" || hosts_fail "Tab never reached the search box: $(focus)"
+before=$(drive text "${searchBox[@]}") || hosts_fail "the search box does not answer"
 keys F1
 drive find --wait 30 "${helpBox[@]}" >/dev/null || hosts_fail "F1 showed no Missing Help file box"
 walk_shot help-box
@@ -170,6 +177,9 @@ while drive find "${helpBox[@]}" >/dev/null 2>&1; do
   sleep 0.1
   waited=$((waited + 1))
 done
+keys End
+typed z
+awaitSearchText "${before}z"
 
 step "Exit"
 walk_exit
