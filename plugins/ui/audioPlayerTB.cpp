@@ -253,10 +253,10 @@ void VTBAudioPlayer::ToggleVideo() {
         HideVideo();
         return;
     }
+    videoShown_ = true;  // first: only then may the window be shown
     ::SendMessageA(Buttons(), TB_PRESSBUTTON, IDCMD_UIL_PLAYER_VIDEO, TRUE);
     ::ShowWindow(video, SW_SHOW);
     videoWnd_->Activate();
-    videoShown_ = true;
 }
 
 // Cleared first: hiding the active child activates another, which tells
@@ -268,7 +268,7 @@ void VTBAudioPlayer::HideVideo() {
         ::ShowWindow(video, SW_HIDE);
 }
 
-LRESULT VTBAudioPlayer::VideoHook(void* self, HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT VTBAudioPlayer::VideoHook(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* player = static_cast<VTBAudioPlayer*>(self);
     switch (message) {
     case WM_SIZE:
@@ -282,6 +282,18 @@ LRESULT VTBAudioPlayer::VideoHook(void* self, HWND, UINT message, WPARAM wParam,
     case WM_MDIACTIVATE:
         if (player->videoShown_ && reinterpret_cast<HWND>(wParam) == player->VideoWindow())
             player->HideVideo();
+        break;
+    // The player alone shows this window. The platform's switch away from
+    // a maximized child restores it after telling it, between turning its
+    // redraw off and on: both the restore and the redraw showed it again,
+    // behind the next child, where Ctrl+F6 found it.
+    case WM_WINDOWPOSCHANGING:
+        if (!player->videoShown_ && lParam)
+            reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+        break;
+    case WM_SETREDRAW:
+        if (wParam && !player->videoShown_ && !::IsWindowVisible(window))
+            return 0;
         break;
     case WM_CLOSE:
         // Closed (Ctrl+F4, its close box) it is only hidden: the player

@@ -319,6 +319,29 @@ TEST_F(audioPlayer, TheResultWindowIsMaximizedAgainAndTakesTheActivationBackFrom
     EXPECT_FALSE(::IsWindowVisible(video));
     EXPECT_FALSE(player->VideoShown());
 
+    // Left any other way while maximized (Ctrl+F6, Ctrl+Shift+F6, the Window
+    // menu's list) it is hidden too, and stays so: the platform restores
+    // the maximized child it leaves, which showed it again.
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } ways[] = {
+        {WM_MDINEXT, 0, 0},
+        {WM_MDINEXT, 0, 1},
+        {WM_MDIACTIVATE, reinterpret_cast<WPARAM>(resultChild), 0},
+    };
+    for (const auto& way : ways) {
+        Command(IDCMD_UIL_PLAYER_VIDEO);
+        ASSERT_EQ(reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), video);
+        ::SendMessageA(client, way.message, way.wParam, way.lParam);
+        EXPECT_EQ(reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0)), resultChild) << way.message;
+        EXPECT_TRUE(::IsZoomed(resultChild)) << way.message;
+        EXPECT_FALSE(::IsWindowVisible(video)) << way.message << " " << way.lParam;
+        EXPECT_FALSE(player->VideoShown()) << way.message;
+        EXPECT_FALSE(Pressed(IDCMD_UIL_PLAYER_VIDEO)) << way.message;
+    }
+
     // Files dropped on the video window become playlist rows.
     auto* target = new CIDropTarget(video);
     EXPECT_EQ(::RegisterDragDrop(video, target), DRAGDROP_E_ALREADYREGISTERED);
