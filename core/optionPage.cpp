@@ -47,10 +47,14 @@ bool pageReader::ReadNumber(int control, std::uint64_t least, std::uint64_t most
 }
 
 void pageReader::Refuse(int control, const std::string& reason, const std::string& kept) {
+    Note(reason);
+    SetDlgItemTextA(page_, control, kept.c_str());
+}
+
+void pageReader::Note(const std::string& reason) {
     if (!refusals_.empty())
         refusals_ += "\r\n";
     refusals_ += reason;
-    SetDlgItemTextA(page_, control, kept.c_str());
 }
 
 std::string pageReader::Label(int control) const {

@@ -31,6 +31,8 @@ public:
     std::string Text(int control, int limit) const;
     // A refusal of another kind: its reason, and the box shows kept again.
     void Refuse(int control, const std::string& reason, const std::string& kept);
+    // A reason without a box to show kept again (a switch the page keeps).
+    void Note(const std::string& reason);
 
     // Every refusal's reason, one a line; empty when none.
     const std::string& Refusals() const { return refusals_; }
