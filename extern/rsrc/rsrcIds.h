@@ -9,7 +9,7 @@
      IDT_   toolbar (type 241)     IDB_   bitmap        IDCMD_ command
    Texts and icons are different resource types, so one number may name a
    text and an icon at once. Held so far: the version block 1; texts 196 to
-   317, 40018 to 40076 and 40100 to 40107; icons 132 to 175, 318 and 321;
+   317, 40018 to 40076 and 40100 to 40108; icons 132 to 175, 318 and 321;
    dialogs 112 to 130 and 324; menus 183, 184, 186 to 188, 192 and 325; accelerators 177;
    toolbars 178, 179, 181, 189, 190 and 193 with bitmaps 104, 105 and 107 to
    110 (a toolbar's pictures are the bitmap of its own id, see uiMainIds.h);
@@ -208,6 +208,7 @@
 /* The option pages: what is refused at OK or Apply. */
 #define IDS_GNU_NUMBER_REFUSED       IDS_SS_NUMBER_REFUSED  /* 40106 */
 #define IDS_GNU_REPORTED_IP_REFUSED  40107
+#define IDS_GNU_REPORTING_STAYS_OFF  40108  /* reporting not turned on: its address or port was refused */
 #define IDI_GNU_VENDOR_149           149
 #define IDI_GNU_VENDOR_151           151
 #define IDI_GNU_VENDOR_OTHER         152  /* any client without an icon of its own */

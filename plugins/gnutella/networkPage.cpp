@@ -77,21 +77,39 @@ void showSettings(HWND page) {
 }
 
 // Only a whole address replaces the stored one: a part above 255 cut to
-// 8 bits would report another host's address.
-void storeReportedAddress(pageReader& reader) {
+// 8 bits would report another host's address. True when taken.
+bool storeReportedAddress(pageReader& reader) {
     unsigned char kept[4];
     g_Settings.m_ReportedIP.Get(kept);
     char keptText[addressTextSize];
     IpToText(kept, keptText);
     std::string typed = reader.Text(IDC_GNU_REPORTED_IP, addressTextLimit);
     unsigned char reported[4];
-    if (TextToIp(typed.c_str(), reported) == 0)
+    if (TextToIp(typed.c_str(), reported) == 0) {
         g_Settings.m_ReportedIP.Set(reported);
-    else
-        reader.Refuse(IDC_GNU_REPORTED_IP,
-                      fillPlaces(LanguageText(IDS_GNU_REPORTED_IP_REFUSED),
-                                 {reader.Label(IDC_GNU_REPORTED_IP), typed, keptText}),
-                      keptText);
+        return true;
+    }
+    reader.Refuse(IDC_GNU_REPORTED_IP,
+                  fillPlaces(LanguageText(IDS_GNU_REPORTED_IP_REFUSED),
+                             {reader.Label(IDC_GNU_REPORTED_IP), typed, keptText}),
+                  keptText);
+    return false;
+}
+
+// Reporting goes on only with the address and port it is to report: on
+// with a refused one, peers would be sent the kept address (0.0.0.0 until
+// one is taken) instead of this node's own. Off is always taken.
+void storeReporting(HWND page, pageReader& reader, bool addressAndPortTaken) {
+    bool wanted = PageBox(page, IDC_GNU_ENABLE_REPORTED);
+    if (wanted && !addressAndPortTaken && g_Settings.m_EnableReported.load() == 0) {
+        char box[128] = {};
+        GetDlgItemTextA(page, IDC_GNU_ENABLE_REPORTED, box, sizeof box);
+        reader.Note(fillPlaces(LanguageText(IDS_GNU_REPORTING_STAYS_OFF), {box}));
+        ShowPageBox(page, IDC_GNU_ENABLE_REPORTED, false);
+        enableReported(page);
+        return;
+    }
+    g_Settings.m_EnableReported.store(wanted ? 1 : 0);
 }
 
 void store(HWND page) {
@@ -107,9 +125,9 @@ void store(HWND page) {
     StorePageNumber(reader, IDC_GNU_LOCAL_SPEED, g_Settings.m_LocalSpeed);
     StorePageNumber(reader, IDC_GNU_MAX_TTL, g_Settings.m_MaxTTLAllowed);
     StorePageNumber(reader, IDC_GNU_LOCAL_TTL, g_Settings.m_LocalTTL);
-    StorePageNumber(reader, IDC_GNU_REPORTED_PORT, g_Settings.m_ReportedPort, 1);
-    storeReportedAddress(reader);
-    g_Settings.m_EnableReported.store(PageBox(page, IDC_GNU_ENABLE_REPORTED) ? 1 : 0);
+    bool portTaken = StorePageNumber(reader, IDC_GNU_REPORTED_PORT, g_Settings.m_ReportedPort, 1);
+    bool addressTaken = storeReportedAddress(reader);
+    storeReporting(page, reader, portTaken && addressTaken);
     TellRefusals(page, reader);
 }
 

@@ -12,6 +12,7 @@
 
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
+#include "plugins/gnutella/advertisedAddress.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/optionPages.h"
 #include "plugins/gnutella/pageControls.h"
@@ -411,6 +412,60 @@ TEST_F(OptionPagesTest, OnlyAWholeReportedAddressIsStored) {
     }
     g_Settings.SaveSettings(store, g_State.token);
     EXPECT_EQ(store->textOf("Gnutella_ReportedIP"), "5.6.7.8");
+}
+
+// What peers are told follows the switch: it goes on only with the
+// address and port it is to report, so a refused one never sends the kept
+// 0.0.0.0 in this node's Pongs and hits. On already, or off, it is taken.
+TEST_F(OptionPagesTest, ReportingGoesOnOnlyWithTheAddressAndPortItReports) {
+    const unsigned char own[4] = {198, 18, 0, 1};
+    const unsigned char kept[4] = {0, 0, 0, 0};
+    const unsigned char earlier[4] = {5, 6, 7, 8};
+    const std::string staysOff =
+        "Report another address to peers: stays off, as the address or port to report was refused.";
+    struct row {
+        const char* name;
+        bool wasOn;
+        const unsigned char* wasAddress;
+        bool boxOn;
+        const char* address;
+        const char* port;
+        bool on;  // stored, and the box shows it
+        std::vector<unsigned char> told;  // the advertised address
+        unsigned short toldPort;
+        bool staysOffTold;
+    };
+    const row rows[] = {
+        {"a name", false, kept, true, "hello there", "6346", false, {198, 18, 0, 1}, 6347, true},  // was 0.0.0.0
+        {"a part above 255", false, kept, true, "300.1.2.3", "6346", false, {198, 18, 0, 1}, 6347, true},
+        {"port 0", false, kept, true, "1.2.3.4", "0", false, {198, 18, 0, 1}, 6347, true},
+        {"both taken", false, kept, true, "1.2.3.4", "7000", true, {1, 2, 3, 4}, 7000, false},
+        {"on already", true, earlier, true, "hello there", "6346", true, {5, 6, 7, 8}, 6346, false},
+        {"turned off", true, earlier, false, "hello there", "6346", false, {198, 18, 0, 1}, 6347, false},
+    };
+    HWND network = select(networkPage);
+    for (const row& r : rows) {
+        g_Settings.m_OwnAddress.Set(own);
+        g_Settings.m_ListenPort = 6347;
+        g_Settings.m_ReportedIP.Set(r.wasAddress);
+        g_Settings.m_ReportedPort = 6346;
+        g_Settings.m_EnableReported = r.wasOn ? 1 : 0;
+        press(2);
+        if (r.boxOn != r.wasOn)
+            click(network, IDC_GNU_ENABLE_REPORTED);
+        type(network, IDC_GNU_REPORTED_IP, r.address);
+        type(network, IDC_GNU_REPORTED_PORT, r.port);
+        told.clear();
+        press(101);
+        EXPECT_EQ(stored("Gnutella_EnableReported"), r.on ? 1u : 0u) << r.name;
+        EXPECT_EQ(checked(network, IDC_GNU_ENABLE_REPORTED), r.on) << r.name;
+        EXPECT_EQ(enabled(network, IDC_GNU_REPORTED_IP), r.on) << r.name;
+        advertisedAddress sent = AdvertisedAddress();
+        EXPECT_EQ(std::vector<unsigned char>(sent.address, sent.address + 4), r.told) << r.name;
+        EXPECT_EQ(sent.port, r.toldPort) << r.name;
+        std::string all = told.empty() ? "" : told.front();
+        EXPECT_EQ(all.find(staysOff) != std::string::npos, r.staysOffTold) << r.name << ": " << all;
+    }
 }
 
 // Presses an up-down's arrow with the mouse, as the user does.
