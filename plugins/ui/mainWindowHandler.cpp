@@ -185,8 +185,13 @@ void VDockMenu::OnHelp() {
     answeringHelp_ = true;
     listServices& s = ListServices();
     HINSTANCE result = s.shellExecute(control_.FrameWindow(), "open", "Pelloran.chm", nullptr, nullptr, SW_SHOWNORMAL);
-    if (reinterpret_cast<INT_PTR>(result) == shellFileNotFound)
-        s.messageBox(control_.FrameWindow(), "Error:Pelloran.chm Help file missing.", "Missing Help file", MB_ICONSTOP);
+    if (reinterpret_cast<INT_PTR>(result) == shellFileNotFound) {
+        // The box belongs to the window F1 was pressed in (a dialog over
+        // the frame passes its help on here), which is active again after.
+        HWND asking = ::GetActiveWindow();
+        s.messageBox(asking ? asking : control_.FrameWindow(), "Error:Pelloran.chm Help file missing.",
+                     "Missing Help file", MB_ICONSTOP);
+    }
     answeringHelp_ = false;
 }
 

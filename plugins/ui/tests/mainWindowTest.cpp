@@ -240,6 +240,31 @@ TEST_F(mainWindow, OneHelpRequestAtATimeShowsOneBox) {
     EXPECT_EQ(outsideCalls()[3].what, "message");
 }
 
+TEST_F(mainWindow, TheHelpBoxBelongsToTheWindowF1WasPressedIn) {
+    // A dialog over the frame (the options) passes its help on to the
+    // frame. Its box belongs to that dialog, which is active again once the
+    // box is gone; owned by the frame, the frame came back instead and the
+    // dialog stayed inactive, deaf to Escape.
+    setShellAnswer(2);
+    HWND frame = frameWindow();
+    HWND dialog = ::CreateWindowExA(0, "STATIC", "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 80,
+                                    frame, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HELPINFO asked = {sizeof asked, HELPINFO_WINDOW, 0, dialog, 0, {0, 0}};
+    for (HWND active : {frame, dialog}) {
+        ::SetForegroundWindow(active);
+        ::SetActiveWindow(active);
+        pump();
+        ASSERT_EQ(::GetActiveWindow(), active);
+        outsideCalls().clear();
+        ::SendMessageA(frame, WM_HELP, 0, reinterpret_cast<LPARAM>(&asked));
+        ASSERT_EQ(outsideCalls().size(), 2u);
+        EXPECT_EQ(outsideCalls()[1].what, "message");
+        EXPECT_EQ(outsideCalls()[1].owner, active) << (active == frame ? "the frame" : "the dialog");
+    }
+    ::DestroyWindow(dialog);
+}
+
 LRESULT RecordNext(void* requests, HWND, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_MDINEXT)
         static_cast<std::vector<LPARAM>*>(requests)->push_back(lParam);

@@ -100,8 +100,8 @@ HINSTANCE WINAPI RecordShell(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT
     return reinterpret_cast<HINSTANCE>(made->shellAnswer);
 }
 
-int WINAPI RecordMessage(HWND, LPCSTR text, LPCSTR caption, UINT) {
-    made->calls.push_back(outsideCall{"message", text ? text : "", caption ? caption : ""});
+int WINAPI RecordMessage(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
+    made->calls.push_back(outsideCall{"message", text ? text : "", caption ? caption : "", owner});
     if (made->whileMessageShows)
         made->whileMessageShows();
     return IDOK;

@@ -63,6 +63,7 @@ struct outsideCall {
     std::string what;  // "shell" or "message"
     std::string first;  // the verb or the text
     std::string second; // the file or the caption
+    HWND owner = nullptr;
 };
 
 class mainWindow : public ::testing::Test {
