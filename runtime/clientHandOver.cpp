@@ -13,6 +13,12 @@ constexpr DWORD restoreBoundMs = 5000;
 
 }  // namespace
 
+// A modal dialog disables the frame, which then takes no keys.
+HWND windowToBringForward(HWND frame) {
+    HWND popup = GetLastActivePopup(frame);
+    return popup && IsWindowVisible(popup) && IsWindowEnabled(popup) ? popup : frame;
+}
+
 HWND clientFrameOf(DWORD processId) {
     if (processId == 0)
         return nullptr;
@@ -35,8 +41,11 @@ void bringClientForward(HWND frame) {
     DWORD owner = 0;
     if (GetWindowThreadProcessId(frame, &owner))
         AllowSetForegroundWindow(owner);
-    SetForegroundWindow(frame);
-    BringWindowToTop(frame);
+    HWND active = windowToBringForward(frame);
+    if (active != frame)
+        BringWindowToTop(frame);  // the dialog comes with the window it belongs to
+    SetForegroundWindow(active);
+    BringWindowToTop(active);
     FlashWindow(frame, TRUE);
 }
 

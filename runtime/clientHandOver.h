@@ -11,9 +11,15 @@ namespace vesk {
 // The main frame of that process, null when it has none (yet).
 HWND clientFrameOf(DWORD processId);
 
+// The window of the frame's that a person was last in: a dialog it shows
+// (the last one active, over the frame or over another of its dialogs),
+// else the frame.
+HWND windowToBringForward(HWND frame);
+
 // Restores a frame minimized or hidden to the tray, as a click on the tray
 // icon does, then brings it to the top and flashes it once, as the shell
-// extension's menu item does.
+// extension's menu item does; the window to bring forward takes the
+// foreground, so that keys reach it.
 void bringClientForward(HWND frame);
 
 // For a start whose folder another client holds. True when it handed over
