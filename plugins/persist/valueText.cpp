@@ -70,8 +70,8 @@ std::string_view numberText(const char* p) {
 }
 
 // A number of the tag's type, or an empty value when the text is none or
-// does not fit: a sign is no part of an unsigned type, except that
-// unsigned longs are written as the signed text of their 32 bits.
+// does not fit: a sign is no part of an unsigned type, except the '-' of
+// unsigned longs, written as the signed text of their 32 bits.
 value numberValue(std::uint32_t code, std::string_view text) {
     std::int64_t n = 0;
     std::uint64_t u = 0;
@@ -84,7 +84,7 @@ value numberValue(std::uint32_t code, std::string_view text) {
     case vt::longV:
         return readSignedDecimal(text, INT32_MIN, INT32_MAX, n) ? value(static_cast<long>(n)) : value();
     case vt::ulongV:
-        return readSignedDecimal(text, INT32_MIN, UINT32_MAX, n)
+        return text.substr(0, 1) != "+" && readSignedDecimal(text, INT32_MIN, UINT32_MAX, n)
                    ? value(static_cast<unsigned long>(static_cast<std::uint32_t>(n)))
                    : value();
     case vt::longlongV:

@@ -128,6 +128,7 @@ TEST(ValueText, NumbersAreTakenOnlyWhenTheyFitTheirType) {
         {"(ulong)-1", true, 0xFFFFFFFFu},  // as the writer writes 4294967295
         {"(ulong)-2147483648", true, 0x80000000u},
         {"(ulong)-5", true, 0xFFFFFFFBu},
+        {"(ulong)+5", false, 0},  // only the writer's '-' is a sign of this type
         {"(ulong)4294967296", false, 0},
         {"(ulong)-2147483649", false, 0},
         {"(longlong)-9223372036854775808", true, 0x8000000000000000u},
