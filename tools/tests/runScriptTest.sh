@@ -45,7 +45,10 @@ finish() {
 }
 trap finish EXIT
 
-cp -a "${WINEPREFIX:-$HOME/.wine}" "$prefix" || fail "cannot copy the Wine prefix"
+# Other tests may be making and removing temporary files in the prefix
+# meanwhile: a file gone before it was copied is no failure.
+cp -a "${WINEPREFIX:-$HOME/.wine}" "$prefix" 2>/dev/null
+[ -f "$prefix/system.reg" ] && [ -f "$prefix/user.reg" ] || fail "cannot copy the Wine prefix"
 rm -f "$prefix"/.update-timestamp.lock
 
 # run.sh as the user starts it, on the staged build; its messages in
