@@ -36,6 +36,9 @@ probeReport ReadProbeReport(const std::string& folder) {
                 dockLine{parts[1], std::stoi(parts[2]), std::stoi(parts[3]), parts[4], parts[5], parts[6]});
         } else if (parts[0] == "state" && parts.size() == 4) {
             out.states.push_back(parts[1] + "|" + parts[2] + "|" + parts[3]);
+        } else if (parts[0] == "layout" && parts.size() == 3) {
+            out.held = std::stoi(parts[1]);
+            out.dockedWhenShown = std::stoi(parts[2]);
         } else if (parts[0] == "done") {
             out.done = true;
         }

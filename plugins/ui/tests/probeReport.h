@@ -24,6 +24,12 @@ struct probeReport {
     std::map<int, std::string> panes;
     std::vector<dockLine> docks;
     std::vector<std::string> states;  // visible|minimized|tray icon, every one written
+    // The probe's hold in the middle of the layout: 1 when it lasted until
+    // the modules were initialized, 0 when its limit passed, -1 when it never
+    // came; and the docked windows shown when the frame was first shown (-1:
+    // it was not).
+    int held = -1;
+    int dockedWhenShown = -1;
     bool done = false;
 };
 
