@@ -233,11 +233,10 @@ VESK_ENTRY int _load() {
     return s.guiThread ? 1 : 0;
 }
 
-VESK_ENTRY int _initialize() {
-    if (state.control)
-        state.control->ShowMainWindow();
-    return 1;
-}
+// The GUI thread shows the frame itself once the layout is built. Shown
+// from here, the host's thread, it could appear half built, its windows
+// not yet docked.
+VESK_ENTRY int _initialize() { return 1; }
 
 VESK_ENTRY int _unload() {
     moduleState& s = state;

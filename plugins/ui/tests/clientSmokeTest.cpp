@@ -176,6 +176,19 @@ void ExpectDockedWindowsInside(const probeReport& report, const RECT& frame) {
     EXPECT_GT(docked, 0) << "no window docked";
 }
 
+int DockedAndShown(const probeReport& report) {
+    return static_cast<int>(std::count_if(report.docks.begin(), report.docks.end(),
+                                          [](const dockLine& line) { return line.side > 0 && line.visible == 1; }));
+}
+
+// The probe held the GUI thread in the middle of building the layout until
+// the host had initialized the modules, as a busy machine can: the frame
+// must first show with its windows docked as they stay, not half built.
+void ExpectShownOnlyOnceDocked(const probeReport& report) {
+    EXPECT_EQ(report.held, 1) << "the probe's hold in the layout did not last until the modules were initialized";
+    EXPECT_EQ(report.dockedWhenShown, DockedAndShown(report)) << "docked windows when the frame was first shown";
+}
+
 TEST(ClientAsStaged, AFirstStartShowsTheDockedClientAndExitKeepsTheLayoutForTheNextStart) {
     vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
     ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
@@ -196,6 +209,7 @@ TEST(ClientAsStaged, AFirstStartShowsTheDockedClientAndExitKeepsTheLayoutForTheN
     ASSERT_TRUE(hosts) << "no host window";
     EXPECT_EQ(hosts->side, 3) << "the default layout docks the hosts at the bottom";
     ExpectDockedWindowsInside(first, frame);
+    ExpectShownOnlyOnceDocked(first);
 
     HWND window = ::FindWindowA(frameClass, nullptr);
     ASSERT_TRUE(window);
@@ -230,11 +244,6 @@ TEST(ClientAsStaged, AFirstStartShowsTheDockedClientAndExitKeepsTheLayoutForTheN
             EXPECT_EQ(InFrame(*after, again), InFrame(before, frame)) << before.caption;
         }
     }
-}
-
-int DockedAndShown(const probeReport& report) {
-    return static_cast<int>(std::count_if(report.docks.begin(), report.docks.end(),
-                                          [](const dockLine& line) { return line.side > 0 && line.visible == 1; }));
 }
 
 // Settings that cannot be read, an empty file (left by a crash or a full
@@ -283,6 +292,7 @@ TEST(ClientAsStaged, UnreadableOrMissingSettingsOpenDockedAsAFirstStartAndExitSa
         EXPECT_GT(docked, 2) << "the docked layout did not come";
         EXPECT_EQ(docked, firstStartDocked);
         ExpectDockedWindowsInside(report, FrameRect(report));
+        ExpectShownOnlyOnceDocked(report);
         EXPECT_TRUE(FindDock(report, "Hosts")) << "no host window";
         vesk::testing::redrawCheck check = vesk::testing::CheckAgainstRedraw(frame);
         EXPECT_TRUE(vesk::testing::WritePngFile(ShotPath(std::string("client-settings-") + c.name), check.settled));
