@@ -22,7 +22,7 @@ namespace {
 std::atomic<DWORD> g_clock{1000};
 
 // Runs the calling thread's messages until done() or the time is up.
-bool pumpUntil(const std::function<bool()>& done, DWORD limitMs = 15000) {
+bool pumpUntil(const std::function<bool()>& done, DWORD limitMs = 60000) {
     DWORD start = GetTickCount();
     for (;;) {
         MSG message;

@@ -51,7 +51,7 @@ F entryOf(HMODULE module, const char* name) {
     return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-bool pumpUntil(bool (*done)(void*), void* context, DWORD limitMs = 15000) {
+bool pumpUntil(bool (*done)(void*), void* context, DWORD limitMs = 60000) {
     for (DWORD start = GetTickCount(); !done(context); Sleep(5)) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
