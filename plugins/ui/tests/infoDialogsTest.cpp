@@ -222,12 +222,19 @@ TEST_F(infoDialogs, TheCreditsBoxShowsItsPictureAtItsPlace) {
     RunWith(
         frame->window(),
         [&](HWND dialog) {
-            ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-            for (POINT at : samples) {
-                POINT screen = {20 + at.x, 40 + at.y};
-                ::ClientToScreen(dialog, &screen);
-                shown.push_back(screenPixel(screen));
-            }
+            // A busy X server shows the box's pixels some time after it is
+            // mapped: look until they are the picture's or the time is up.
+            auto sample = [&] {
+                ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                shown.clear();
+                for (POINT at : samples) {
+                    POINT screen = {20 + at.x, 40 + at.y};
+                    ::ClientToScreen(dialog, &screen);
+                    shown.push_back(screenPixel(screen));
+                }
+                return shown == expected;
+            };
+            pumpUntil(sample, 60000);
             keepShot(dialog, "credits");
             ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         },
