@@ -34,14 +34,21 @@ std::string referenceHashText(const std::string& bytes) {
     return text;
 }
 
-bool makeFile(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+namespace {
+// Writes the bytes to a file just made, then closes it; false on any failure.
+bool fillAndClose(HANDLE file, const std::string& bytes) {
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
     bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
               written == bytes.size();
     return CloseHandle(file) && ok;
+}
+}  // namespace
+
+bool makeFile(const std::string& path, const std::string& bytes) {
+    return fillAndClose(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr), bytes);
 }
 
 bool makeFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }
@@ -62,14 +69,9 @@ bool removeLongPath(const std::string& path, bool folder) {
 }
 
 bool makeFileNamed(const std::string& folder, const std::wstring& name, const std::string& bytes) {
-    HANDLE file = CreateFileW((longPathForm(folder) + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size();
-    return CloseHandle(file) && ok;
+    return fillAndClose(CreateFileW((longPathForm(folder) + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr),
+                        bytes);
 }
 
 bool makeFolderNamed(const std::string& folder, const std::wstring& name) {

@@ -105,6 +105,23 @@ bool WaitForReport(const hostRun& run, DWORD limitMs) {
     return ReadProbeReport(run.folder()).done;
 }
 
+// Starts the prepared client and waits for the probe's report; its frame,
+// or null with the failure told.
+HWND StartedFrame(hostRun& run) {
+    if (!run.start()) {
+        ADD_FAILURE() << "the client did not start";
+        return nullptr;
+    }
+    if (!WaitForReport(run, 90000)) {
+        ADD_FAILURE() << "the probe did not report\n" << run.log();
+        return nullptr;
+    }
+    HWND frame = ::FindWindowA(frameClass, nullptr);
+    if (!frame)
+        ADD_FAILURE() << "no frame window";
+    return frame;
+}
+
 RECT FrameRect(const probeReport& report) {
     RECT frame = {};
     if (!report.frames.empty()) {
@@ -570,9 +587,7 @@ TEST(ClientAsStaged, EveryLayoutChangeShowsWithoutAForcedRedraw) {
     // A size saved smaller than the docked layout needs, as earlier
     // versions could save it.
     SaveFrameSize(run.folder() + "\\vesk.egg", 420, 300);
-    ASSERT_TRUE(run.start());
-    ASSERT_TRUE(WaitForReport(run, 90000)) << "the probe did not report\n" << run.log();
-    HWND frame = ::FindWindowA(frameClass, nullptr);
+    HWND frame = StartedFrame(run);
     ASSERT_TRUE(frame);
     RECT started;
     ::GetWindowRect(frame, &started);
@@ -654,9 +669,7 @@ TEST(ClientAsStaged, AHistoryRowShowsItsSearchUnderItsNameAndOpensAClosedResultW
     ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
     hostRun run;
     PrepareFirstStart(run, "report\n");
-    ASSERT_TRUE(run.start());
-    ASSERT_TRUE(WaitForReport(run, 90000)) << "the probe did not report\n" << run.log();
-    HWND frame = ::FindWindowA(frameClass, nullptr);
+    HWND frame = StartedFrame(run);
     ASSERT_TRUE(frame);
     const std::string title = CaptionOf(frame);
     HWND queryBox = nullptr;
@@ -864,9 +877,7 @@ TEST(ClientAsStaged, WindowsTheUserMovedComeBackWhereTheyWereLeft) {
     ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
     hostRun run;
     PrepareFirstStart(run, "report\n");
-    ASSERT_TRUE(run.start());
-    ASSERT_TRUE(WaitForReport(run, 90000)) << "the probe did not report\n" << run.log();
-    HWND frame = ::FindWindowA(frameClass, nullptr);
+    HWND frame = StartedFrame(run);
     ASSERT_TRUE(frame);
     // Docking is locked in the reset tool's layout: unlocked, the grippers
     // are there.
