@@ -57,8 +57,10 @@ hosts_start b
 # Every offered file comes in A's one answer; wait for all of its lines.
 # The records hold code-page bytes: read them as bytes.
 results() { hosts_record b 2>/dev/null | LC_ALL=C grep -ac "^script|result|"; }
+# B's own steps have their bounds (a minute each to link and to hear the
+# first result); this waits while B runs them, however slow its start.
 waited=0
-until [ "$(results)" -ge ${#narrow[@]} ] || [ $waited -ge 600 ]; do
+until [ "$(results)" -ge ${#narrow[@]} ] || ! kill -0 "$HOSTS_PID_b" 2>/dev/null || [ $waited -ge 3000 ]; do
   sleep 0.1
   waited=$((waited + 1))
 done

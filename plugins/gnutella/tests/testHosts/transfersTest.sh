@@ -109,6 +109,18 @@ await() {
 recorded() { hosts_record "$1" 2>/dev/null | grep -F -- "$2" >/dev/null; }
 partialSize() { find "$partial" -type f -printf '%s\n' | sort -n | tail -1; }
 grown() { [ "$(partialSize)" -gt $((size / 4)) ] 2>/dev/null; }
+# Waits for grown as long as the partial file keeps growing: a busy machine
+# only slows the transfer; the seconds bound a time without a byte added.
+awaitGrown() {
+  local limit=$1 still=0 last= now
+  until grown; do
+    now=$(partialSize)
+    [ "$now" = "$last" ] || { last=$now; still=0; }
+    [ $still -lt $((limit * 10)) ] || return 1
+    sleep 0.1
+    still=$((still + 1))
+  done
+}
 
 # A listens from its start but takes connections only once it is connected.
 startA() {
@@ -124,7 +136,7 @@ index=$(hosts_record b | grep "^script|result|" | head -1 | tr '|' '\n' | sed -n
 case "$scenario" in
   resume)
     touch "$go"
-    await 120 grown || hosts_fail "b's partial file did not grow past a quarter"
+    awaitGrown 120 || hosts_fail "b's partial file did not grow past a quarter (it stood at $(partialSize) bytes for 120 s)"
     touch "$(hosts_dir a)/stop"
     hosts_wait a 60 || hosts_fail "client a ended with $?"
     cut_at=$(partialSize)
