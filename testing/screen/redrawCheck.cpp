@@ -17,6 +17,16 @@ bool SameImage(const rgbImage& a, const rgbImage& b) {
     return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
 }
 
+// The window's thread has handled what was sent to it, and has painted
+// what it left invalid, as it does once it gets the processor: on a busy
+// machine that can take longer than the settling steps. Nothing is
+// invalidated here, so what was changed without being invalidated stays.
+void LetItCatchUp(HWND window) {
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 }  // namespace
 
 void SleepFor(DWORD ms) { ::Sleep(ms); }
@@ -24,10 +34,12 @@ void SleepFor(DWORD ms) { ::Sleep(ms); }
 rgbImage CaptureSettled(HWND window, const letRun& wait, DWORD limitMs) {
     DWORD start = ::GetTickCount();
     wait(settleStepMs);
+    LetItCatchUp(window);
     rgbImage last = CaptureWindow(window);
     int unchanged = 0;
     for (;;) {
         wait(settleStepMs);
+        LetItCatchUp(window);
         rgbImage next = CaptureWindow(window);
         unchanged = SameImage(last, next) ? unchanged + 1 : 0;
         last = std::move(next);
