@@ -52,9 +52,10 @@ bool hasControlByte(const unsigned char* name, std::size_t length) {
 }
 
 // The records between at and end; false at the first record that cannot
-// be framed or whose name is too long to keep. A name with a control byte
-// drops only its own record: the next one is framed all the same. at is
-// left after the last record read.
+// be framed. A name with a control byte, or too long to keep, drops only
+// its own record: the next one is framed all the same (about 85 CJK
+// characters in UTF-8 reach the limit). at is left after the last record
+// read.
 bool readRecords(const unsigned char*& at, const unsigned char* end, unsigned count,
                  std::vector<hitRecord>& records) {
     for (; count > 0; --count) {
@@ -72,10 +73,8 @@ bool readRecords(const unsigned char*& at, const unsigned char* end, unsigned co
         if (!extensionEnd)
             return false;
         std::size_t nameLength = static_cast<std::size_t>(nameEnd - name);
-        if (nameLength > maxResultNameLength)
-            return false;
         at = extensionEnd + 1;
-        if (hasControlByte(name, nameLength))
+        if (nameLength > maxResultNameLength || hasControlByte(name, nameLength))
             continue;
         record.name.assign(reinterpret_cast<const char*>(name), nameLength);
         records.push_back(std::move(record));

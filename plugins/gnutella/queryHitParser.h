@@ -21,8 +21,7 @@
 
 namespace vesk::gnutella {
 
-// Longest file name taken from a record; a longer one makes the hit
-// malformed.
+// Longest file name taken from a record; a longer one drops its record.
 constexpr std::size_t maxResultNameLength = 255;
 
 struct hitRecord {
@@ -47,7 +46,8 @@ struct parsedHit {
     char address[addressTextSize] = {};  // dotted text
     guid16 servent;
     // Every record read before a fault, in order, but those whose names hold
-    // a control byte (below 0x20): such a record alone is left out.
+    // a control byte (below 0x20) or are longer than maxResultNameLength:
+    // such a record alone is left out.
     std::vector<hitRecord> records;
     // Reading stopped at a fault in the records (or the hit is too short to
     // hold its head and servent identifier): the trailer is not read.
