@@ -156,13 +156,18 @@ ss::IAgent* uploadRow(CGnutellaHost* host, share2::IShareObj* file, CGnutellaTra
 }
 
 // Opens the file and sends the header with the first piece in one send.
-// False (nothing sent) when the file cannot be opened or read.
+// False (nothing sent) when the file cannot be opened or read, or when it
+// is shorter now than it was listed: the header would promise bytes it no
+// longer holds (a rescan lists it anew). One that grew still holds the
+// listed bytes and is served at its listed size.
 bool sendFirstPiece(CGnutellaHost* host, CGnutellaTransfer* transfer, share2::IShareObj* file,
                     const std::string& header) {
     char path[share2::pathBufferSize] = {};
     file->getPath(path);
     transfer->file = NewFileObject(path);
     if (!transfer->file || !transfer->file->open(fs::openFlag::binary | fs::openFlag::sequential, fs::shareDenyNone))
+        return false;
+    if (transfer->file->getSize() < transfer->fileSize)
         return false;
     std::uint32_t n = std::min(transfer->chunkSize, transfer->endOffset - transfer->bytesDone);
     transfer->ResetStats();

@@ -437,6 +437,31 @@ TEST_F(Uploads, AnUploadWhosePeerKeepsReadingRunsPastTheStallTimeOut) {
 // A shared file cut short while it is served cannot give the bytes its
 // answer announced: the upload fails with the reason in its row, the peer
 // is left with what there was and the slot comes back.
+// A shared file changed after it was listed, before the request (the
+// engine's threads do not run here: the listing keeps the old size; the
+// two-host test fetches such a file by its hash too). An answer never
+// promises bytes the file no longer holds; a file that grew still holds
+// the listed ones and is served at its listed size.
+TEST_F(Uploads, AFileChangedAfterItWasListedIsNeverPromisedBytesItLacks) {
+    const std::uint32_t listedSize = 200000;
+    unsigned bigId = shareBig(15, listedSize);
+    ASSERT_NE(bigId, ~0u);
+    std::string byIndex = "/get/" + std::to_string(bigId) + "/big.bin";
+
+    ASSERT_TRUE(cutFile(folder.file("big.bin"), 50000));
+    std::string got = fetch(Get(byIndex));
+    const std::string refused = "HTTP/1.1 500 Internal Server Error\r\n";
+    EXPECT_EQ(got.substr(0, refused.size()), refused);
+    EXPECT_EQ(got.find(big.substr(0, 64)), std::string::npos);
+    EXPECT_EQ(countedUploads(), 0u);
+    EXPECT_EQ(g_Settings.Counts().uploads, 0u);
+    EXPECT_TRUE(g_TransferHostList.IsEmpty());
+
+    vesk::testing::writeFile(folder.file("big.bin"), big + std::string(1000, 'x'));
+    got = fetch(Get(byIndex));
+    EXPECT_TRUE(got == header(listedSize, 0, listedSize - 1, listedSize) + big);
+}
+
 TEST_F(Uploads, AFileCutShortWhileItIsServedFailsTheUpload) {
     const std::size_t size = 2u << 20;
     for (std::size_t cut : {std::size_t{100000}, std::size_t{0}}) {

@@ -3,7 +3,8 @@
 # searches a word through the manager, receives A's file as a result that
 # names A's own address and downloads it whole. curl on B's host then
 # fetches the file from A as any HTTP peer would: whole, by range, and is
-# refused as a browser and for a path outside the shares.
+# refused as a browser and for a path outside the shares; a shared file cut
+# after it was listed is never promised whole, by index or by hash.
 #   twoHostsTest.sh <build folder> <wine program>
 # Exit code 77 (skipped) where network namespaces cannot be made. Set
 # HOSTS_KEEP=1 to keep the clients' folders for a look afterwards.
@@ -20,6 +21,7 @@ shared=$(hosts_dir a)/Shared
 mkdir -p "$shared"
 head -c 300000 /dev/urandom >"$shared/tangerine quartet.ogg"
 head -c 1000 /dev/urandom >"$shared/unrelated.txt"
+head -c 2000000 /dev/urandom >"$shared/plum sonata.bin"
 stop=$(hosts_dir a)/stop
 
 hosts_settings a "Gnutella_ListenPort (ushort)$port"
@@ -46,17 +48,38 @@ hosts_wait b 150 || hosts_fail "client b ended with $?"
 index=$(hosts_record b | grep "^script|result|" | head -1 | tr '|' '\n' | sed -n 's/^Index=//p')
 [ -n "$index" ] || hosts_fail "the result names no index"
 fetch() { ip netns exec "$(hosts_ns 1)" curl -s --http0.9 --max-time 20 "$@"; }
+# Base 32 of a file's SHA-1 digest.
+sha1Base32() { printf '%b' "$(sha1sum <"$1" | cut -c1-40 | sed 's/../\\x&/g')" | base32; }
 # The name is compared undecoded: its first word, which needs no escape.
 url="http://$a:$port/get/$index/tangerine"
 fetch -o "$(hosts_dir b)/whole" "$url" || hosts_fail "curl could not fetch the file whole"
 fetch -H "Range: bytes=1000-1999" -o "$(hosts_dir b)/range" "$url" || hosts_fail "curl could not fetch a range"
 # By SHA-1 once A has hashed the file (base 32 of the digest).
-hash=$(printf '%b' "$(sha1sum <"$shared/tangerine quartet.ogg" | cut -c1-40 | sed 's/../\\x&/g')" | base32)
+hash=$(sha1Base32 "$shared/tangerine quartet.ogg")
 for _ in $(seq 30); do
   fetch -o "$(hosts_dir b)/byHash" "http://$a:$port/uri-res/N2R?urn:sha1:$hash" &&
     head -c 11 "$(hosts_dir b)/byHash" | grep -q "^HTTP 200 OK" && break
   sleep 1
 done
+# A file cut after it was listed (a rescan comes minutes later): the answer
+# refuses, or promises only the bytes that come. Its index is found by its
+# name, its hash once A has hashed it.
+plum="$shared/plum sonata.bin"
+plumHash=$(sha1Base32 "$plum")
+plumUrl=
+for _ in $(seq 60); do
+  for i in $(seq 0 12); do
+    fetch -r 0-0 -o "$(hosts_dir b)/probe" "http://$a:$port/get/$i/plum" &&
+      head -c 11 "$(hosts_dir b)/probe" | grep -q "^HTTP 200 OK" && plumUrl="http://$a:$port/get/$i/plum" && break
+  done
+  [ -n "$plumUrl" ] && fetch -r 0-0 -o "$(hosts_dir b)/probe" "http://$a:$port/uri-res/N2R?urn:sha1:$plumHash" &&
+    head -c 11 "$(hosts_dir b)/probe" | grep -q "^HTTP 200 OK" && break
+  sleep 1
+done
+[ -n "$plumUrl" ] || hosts_fail "a never served the file that is to be cut"
+truncate -s 500000 "$plum"
+fetch -i -o "$(hosts_dir b)/cutByIndex" "$plumUrl"
+fetch -i -o "$(hosts_dir b)/cutByHash" "http://$a:$port/uri-res/N2R?urn:sha1:$plumHash"
 browser=$(fetch -i -A "Mozilla/5.0" "$url" | head -c 40 | tr -d '\0')
 other=$(fetch -i "http://$a:$port/index.html" | head -c 40 | tr -d '\0')
 touch "$stop"
@@ -94,6 +117,24 @@ tail -c 300000 "$(hosts_dir b)/byHash" | sha1sum | grep -qF "${source_sum%% *}" 
 grep -aq "Content-range: bytes=1000-1999/300000" "$(hosts_dir b)/range" || hosts_fail "the range answer names no range"
 [ "$(tail -c 1000 "$(hosts_dir b)/range" | sha1sum)" = "$(tail -c +1001 "$shared/tangerine quartet.ogg" | head -c 1000 | sha1sum)" ] ||
   hosts_fail "the range's bytes differ"
+# What the cut file's answers promised: a refusal, or a length that came.
+for answer in cutByIndex cutByHash; do
+  got=$(hosts_dir b)/$answer
+  [ -s "$got" ] || hosts_fail "no answer for the cut file ($answer)"
+  status=$(head -c 40 "$got" | head -1 | tr -d '\r\0')
+  echo "cut file, $answer: $status"
+  case "$status" in
+    "HTTP 200 OK")
+      promised=$(grep -aim1 '^Content-length:' "$got" | tr -dc '0-9')
+      headerLength=$(head -c 4096 "$got" | awk 'BEGIN { RS = "\r\n" } { n += length($0) + 2 } $0 == "" { print n; exit }')
+      [ -n "$headerLength" ] || hosts_fail "the cut file's answer ($answer) has no header end"
+      came=$(($(stat -c %s "$got") - headerLength))
+      [ "$promised" = "$came" ] || hosts_fail "the cut file's answer ($answer) promised $promised bytes and $came came"
+      ;;
+    "HTTP/1.1 "[45]*) ;;
+    *) hosts_fail "the cut file got '$status' ($answer)" ;;
+  esac
+done
 case "$browser" in "HTTP/1.1 403 Forbidden"*) ;; *) hosts_fail "a browser got '$browser', not 403" ;; esac
 case "$other" in "HTTP/1.1 400 Bad Request"*) ;; *) hosts_fail "a path outside the shares got '$other', not 400" ;; esac
 echo "passed"
