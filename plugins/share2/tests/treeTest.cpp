@@ -320,46 +320,80 @@ TEST_F(ShareTree, FilesOf4GiBOrMoreAreLeftOutAndLoggedOnce) {
     EXPECT_EQ(log[0].rfind("SHARE2: ", 0), 0u) << log[0];
 }
 
-// The names the tests below use are judged in the Western code page, the
-// one this platform's file functions use here.
-bool westernCodePage() {
-    return AreFileApisANSI() && GetACP() == 1252;
-}
-
+// Each name judged in the Western code page and in UTF-8, as a system set
+// to use UTF-8 for its ANSI code page has it.
 TEST(ListedNames, KeptOnlyWhenTheFileCanBeOpenedByTheirCodePageForm) {
-    if (!westernCodePage())
-        GTEST_SKIP() << "the names are chosen for code page 1252";
+    const nameFault outside = nameFault::outsideCodePage;
     struct row {
         const wchar_t* name;
-        nameFault fault;
-        const char* kept;
+        nameFault western;
+        const char* keptWestern;
+        nameFault utf8;
+        const char* keptUtf8;
     } rows[] = {
-        {L"song.mp3", nameFault::none, "song.mp3"},
-        {L"caf\u00e9 \u00c4rger.mp3", nameFault::none, "caf\xe9 \xc4rger.mp3"},
-        {L"\u20ac \u0178.txt", nameFault::none, "\x80 \x9f.txt"},  // in the code page above 0x7F
-        {L"\u65e5\u672c.txt", nameFault::outsideCodePage, ""},       // listed narrow as "??.txt"
-        {L"\u0101.txt", nameFault::outsideCodePage, ""},              // listed narrow as "a.txt", another file
-        {L"\u03a9mega.txt", nameFault::outsideCodePage, ""},
-        {L"trail.", nameFault::endsInDotOrBlank, ""},
-        {L"x..", nameFault::endsInDotOrBlank, ""},
-        {L"blank ", nameFault::endsInDotOrBlank, ""},
-        {L"nul.txt", nameFault::notAFileName, ""},
-        {L"COM1.log", nameFault::notAFileName, ""},
-        {L"com0.txt", nameFault::none, "com0.txt"},
-        {L"q?.txt", nameFault::notAFileName, ""},
-        {L"st*r.txt", nameFault::notAFileName, ""},
-        {L"l<g.txt", nameFault::notAFileName, ""},
-        {L"tab\tx.txt", nameFault::notAFileName, ""},
-        {L"", nameFault::notAFileName, ""},
-        {L" lead.txt", nameFault::none, " lead.txt"},
+        {L"song.mp3", nameFault::none, "song.mp3", nameFault::none, "song.mp3"},
+        {L"caf\u00e9 \u00c4rger.mp3", nameFault::none, "caf\xe9 \xc4rger.mp3", nameFault::none,
+         "caf\xc3\xa9 \xc3\x84rger.mp3"},
+        {L"\u20ac \u0178.txt", nameFault::none, "\x80 \x9f.txt",  // in the Western page above 0x7F
+         nameFault::none, "\xe2\x82\xac \xc5\xb8.txt"},
+        {L"\u65e5\u672c.txt", outside, "", nameFault::none, "\xe6\x97\xa5\xe6\x9c\xac.txt"},  // "??.txt"
+        {L"\u0101.txt", outside, "", nameFault::none, "\xc4\x81.txt"},  // "a.txt", another file
+        {L"\u03a9mega.txt", outside, "", nameFault::none, "\xce\xa9mega.txt"},
+        {L"trail.", nameFault::endsInDotOrBlank, "", nameFault::endsInDotOrBlank, ""},
+        {L"x..", nameFault::endsInDotOrBlank, "", nameFault::endsInDotOrBlank, ""},
+        {L"blank ", nameFault::endsInDotOrBlank, "", nameFault::endsInDotOrBlank, ""},
+        {L"nul.txt", nameFault::notAFileName, "", nameFault::notAFileName, ""},
+        {L"COM1.log", nameFault::notAFileName, "", nameFault::notAFileName, ""},
+        {L"com0.txt", nameFault::none, "com0.txt", nameFault::none, "com0.txt"},
+        {L"q?.txt", nameFault::notAFileName, "", nameFault::notAFileName, ""},
+        {L"st*r.txt", nameFault::notAFileName, "", nameFault::notAFileName, ""},
+        {L"l<g.txt", nameFault::notAFileName, "", nameFault::notAFileName, ""},
+        {L"tab\tx.txt", nameFault::notAFileName, "", nameFault::notAFileName, ""},
+        {L"", nameFault::notAFileName, "", nameFault::notAFileName, ""},
+        {L" lead.txt", nameFault::none, " lead.txt", nameFault::none, " lead.txt"},
+        {L"half \xd800.txt", outside, "", outside, ""},  // a lone surrogate has no form anywhere
     };
     for (const row& r : rows) {
         std::string out = "before";
-        EXPECT_EQ(ListedName(r.name, out), r.fault) << r.kept;
-        EXPECT_EQ(out, r.kept);
+        EXPECT_EQ(ListedName(r.name, 1252, out), r.western) << r.keptWestern;
+        EXPECT_EQ(out, r.keptWestern);
+        out = "before";
+        EXPECT_EQ(ListedName(r.name, CP_UTF8, out), r.utf8) << r.keptUtf8;
+        EXPECT_EQ(out, r.keptUtf8);
     }
     std::string out;
+    EXPECT_EQ(ListedName(nullptr, 1252, out), nameFault::outsideCodePage);
     EXPECT_EQ(ListedName(nullptr, out), nameFault::outsideCodePage);
+}
+
+// The symbols the file functions' code page is named by stand for the
+// system's pages, and the flags follow the page they stand for: with the
+// best-fit flag a UTF-8 system refuses every conversion.
+TEST(ListedNames, TheCodePageASymbolStandsForChoosesTheFlags) {
+    const DWORD noBestFit = WC_NO_BEST_FIT_CHARS;
+    struct row {
+        UINT given, ansi, oem;
+        UINT codePage;
+        DWORD flags;
+    } rows[] = {
+        {CP_ACP, CP_UTF8, 437, CP_UTF8, 0},    {CP_OEMCP, 1252, CP_UTF8, CP_UTF8, 0},
+        {CP_ACP, 1252, 850, 1252, noBestFit},  {CP_OEMCP, 1252, 850, 850, noBestFit},
+        {CP_ACP, 932, 932, 932, noBestFit},    {CP_UTF8, 1252, 850, CP_UTF8, 0},
+        {1251, 1252, 850, 1251, noBestFit},    {CP_ACP, 54936, 936, 54936, 0},
+        {CP_ACP, 50220, 437, 50220, 0},        {CP_THREAD_ACP, CP_UTF8, 437, CP_UTF8, 0},
+    };
+    for (const row& r : rows) {
+        narrowConversion c = ConversionFor(r.given, r.ansi, r.oem);
+        EXPECT_EQ(c.codePage, r.codePage) << r.given << " " << r.ansi << " " << r.oem;
+        EXPECT_EQ(c.flags, r.flags) << r.given << " " << r.ansi << " " << r.oem;
+    }
+}
+
+// The names the test below uses are judged in the Western code page, the
+// one the platform's file functions use under the locale the test's CTest
+// entry sets.
+bool westernCodePage() {
+    return AreFileApisANSI() && GetACP() == 1252;
 }
 
 // A file offered to peers must be one they can fetch: a name the system
