@@ -12,6 +12,16 @@ namespace {
 // Longer than any number a setting holds (20 digits), leading zeros and all.
 constexpr int numberTextLimit = 64;
 
+// Blanks around a number (as a paste brings them) are no part of it; blanks
+// inside it, and every other character, still are no digit.
+std::string withoutOuterBlanks(const std::string& text) {
+    const char* blanks = " \t";
+    std::string::size_type first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 }  // namespace
 
 pageReader::pageReader(HWND page, std::string refusalFormat) : page_(page), format_(std::move(refusalFormat)) {}
@@ -31,13 +41,14 @@ bool pageReader::ReadNumber(int control, std::uint64_t least, std::uint64_t most
     HWND box = GetDlgItem(page_, control);
     std::string typed = Text(control, numberTextLimit + 1);
     bool whole = box && GetWindowTextLengthA(box) <= numberTextLimit;
+    std::string digits = withoutOuterBlanks(typed);
     std::uint64_t value = 0;
-    if (whole && readUnsignedDecimal(typed, most, value) && value >= least) {
+    if (whole && readUnsignedDecimal(digits, most, value) && value >= least) {
         number = value;
         return true;
     }
     std::string keptText = std::to_string(kept);
-    if (typed == keptText) {
+    if (whole && digits == keptText) {
         number = kept;
         return true;
     }

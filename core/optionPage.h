@@ -20,7 +20,8 @@ public:
     // most its setting takes, %5 the value the setting keeps.
     pageReader(HWND page, std::string refusalFormat);
 
-    // The box's number when it is decimal digits from least to most; also
+    // The box's number when it is decimal digits from least to most, blanks
+    // before and after them ignored; also
     // kept when the box still shows kept (a stored value the person did not
     // touch is no slip of theirs). Otherwise false, the refusal noted, and
     // the box shows kept again.

@@ -213,14 +213,16 @@ TEST_F(OptionPagesTest, TypedNumbersAreStoredWhenTheyFitTheirSettingAndRefusedOt
         << allTold();
 }
 
-// What else a box may hold: only decimal digits are a number.
+// What else a box may hold: only decimal digits are a number; blanks
+// around them (as a paste brings them) are ignored.
 TEST_F(OptionPagesTest, OnlyDecimalDigitsAreANumber) {
     struct row {
         const char* typed;
         unsigned long stored;  // 8: refused, kept
     };
     const row rows[] = {
-        {"12", 12}, {"007", 7}, {" 12", 8}, {"12 ", 8}, {"12a", 8}, {"-1", 8}, {"+3", 8}, {"0x10", 8}, {"1.5", 8},
+        {"12", 12}, {"007", 7},  {" 12", 12}, {"12 ", 12}, {"\t 12 \t", 12}, {"1 2", 8},  {" ", 8},
+        {"12a", 8}, {"-1", 8},   {"+3", 8},   {"0x10", 8}, {"1.5", 8},        {" 1.5 ", 8}, {"\xa0" "12", 8},
     };
     HWND connections = select(connectionsPage);
     for (const row& r : rows) {
