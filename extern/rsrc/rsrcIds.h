@@ -209,6 +209,7 @@
 #define IDS_GNU_NUMBER_REFUSED       IDS_SS_NUMBER_REFUSED  /* 40106 */
 #define IDS_GNU_REPORTED_IP_REFUSED  40107
 #define IDS_GNU_REPORTING_STAYS_OFF  40108  /* reporting not turned on: its address or port was refused */
+#define IDS_GNU_REPORTING_UNREACHABLE 40109  /* reporting not turned on: no peer can dial its address or port */
 #define IDI_GNU_VENDOR_149           149
 #define IDI_GNU_VENDOR_151           151
 #define IDI_GNU_VENDOR_OTHER         152  /* any client without an icon of its own */

@@ -89,6 +89,12 @@ bool IsPrivateAddress(const unsigned char* address) {
            (address[0] == 192 && address[1] == 168);
 }
 
+bool IsDialableAddress(const unsigned char* a) {
+    if (!a)
+        return false;
+    return !(a[0] == 0 || a[3] == 0 || a[0] == 127 || a[0] > 223 || a[1] == 255 || a[2] == 255 || a[3] == 255);
+}
+
 bool IsPrivateAddressText(const char* text) {
     if (!text)
         return false;

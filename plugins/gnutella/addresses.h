@@ -43,6 +43,11 @@ int IdToHex(const unsigned char* id, char* out);
 // 10.x.x.x, 172.16.x.x to 172.31.x.x and 192.168.x.x.
 bool IsPrivateAddress(const unsigned char* address);
 
+// An address a peer could dial, as the host filter judges offered hosts:
+// not in 0/8, loopback, multicast or above, nor ending in 0 or holding a
+// 255 after its first part (a network or broadcast address).
+bool IsDialableAddress(const unsigned char* address);
+
 // Text beginning "192.168.", "10." or "127.", or "172." followed by two
 // digits from 16 to 31 and a dot. Loopback counts here, not in the byte test.
 bool IsPrivateAddressText(const char* text);

@@ -11,7 +11,8 @@ struct advertisedAddress {
 };
 
 // Gnutella_ReportedIP and Gnutella_ReportedPort when Gnutella_EnableReported
-// is 1, else the listener's own address and Gnutella_ListenPort.
+// is 1 and they are an address and port a peer can dial, else the
+// listener's own address and Gnutella_ListenPort.
 advertisedAddress AdvertisedAddress();
 
 }  // namespace vesk::gnutella

@@ -99,9 +99,7 @@ void saveList(const catchMap& list, const char* countKey, const char* portKey, c
 
 bool IsRefusedHost(const unsigned char* a, std::uint16_t port, const unsigned char* own,
                    std::uint16_t listenPort, bool enableReported) {
-    if (!a)
-        return true;
-    if (a[0] == 0 || a[3] == 0 || a[0] == 127 || a[0] > 223 || a[1] == 255 || a[2] == 255 || a[3] == 255)
+    if (!IsDialableAddress(a))
         return true;
     if (own && std::memcmp(a, own, 4) == 0 && port == listenPort)
         return true;

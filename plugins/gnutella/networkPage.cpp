@@ -96,20 +96,48 @@ bool storeReportedAddress(pageReader& reader) {
     return false;
 }
 
+// The switch's own text, for the reasons that name it.
+std::string switchText(HWND page) {
+    char box[128] = {};
+    GetDlgItemTextA(page, IDC_GNU_ENABLE_REPORTED, box, sizeof box);
+    return box;
+}
+
+// The switch is left off, told with its reason.
+void keepReportingOff(HWND page, pageReader& reader, const std::string& reason) {
+    reader.Note(reason);
+    ShowPageBox(page, IDC_GNU_ENABLE_REPORTED, false);
+    enableReported(page);
+    g_Settings.m_EnableReported.store(0);
+}
+
 // Reporting goes on only with the address and port it is to report: on
 // with a refused one, peers would be sent the kept address (0.0.0.0 until
-// one is taken) instead of this node's own. Off is always taken.
+// one is taken) instead of this node's own; an address no peer can dial
+// (the shown 0.0.0.0, loopback) or port 0 is no better, whether typed,
+// untouched, or kept from an older settings file. Off is always taken.
 void storeReporting(HWND page, pageReader& reader, bool addressAndPortTaken) {
     bool wanted = PageBox(page, IDC_GNU_ENABLE_REPORTED);
-    if (wanted && !addressAndPortTaken && g_Settings.m_EnableReported.load() == 0) {
-        char box[128] = {};
-        GetDlgItemTextA(page, IDC_GNU_ENABLE_REPORTED, box, sizeof box);
-        reader.Note(fillPlaces(LanguageText(IDS_GNU_REPORTING_STAYS_OFF), {box}));
-        ShowPageBox(page, IDC_GNU_ENABLE_REPORTED, false);
-        enableReported(page);
+    if (!wanted) {
+        g_Settings.m_EnableReported.store(0);
         return;
     }
-    g_Settings.m_EnableReported.store(wanted ? 1 : 0);
+    if (!addressAndPortTaken && g_Settings.m_EnableReported.load() == 0) {
+        keepReportingOff(page, reader, fillPlaces(LanguageText(IDS_GNU_REPORTING_STAYS_OFF), {switchText(page)}));
+        return;
+    }
+    unsigned char reported[4];
+    g_Settings.m_ReportedIP.Get(reported);
+    std::uint16_t port = g_Settings.m_ReportedPort.load();
+    if (!IsDialableAddress(reported) || port == 0) {
+        char address[addressTextSize];
+        IpToText(reported, address);
+        keepReportingOff(page, reader,
+                         fillPlaces(LanguageText(IDS_GNU_REPORTING_UNREACHABLE),
+                                    {switchText(page), address, std::to_string(port)}));
+        return;
+    }
+    g_Settings.m_EnableReported.store(1);
 }
 
 void store(HWND page) {

@@ -148,7 +148,9 @@ TEST_F(OptionPagesTest, TypedNumbersAreStoredWhenTheyFitTheirSettingAndRefusedOt
         {transfersPage, IDC_GNU_MAX_UPLOADS_PER_IP, "Gnutella_MaxUploadsPerIP", "4294967295", "4294967296", true},
         {transfersPage, IDC_GNU_MAX_DOWNLOADS, "Gnutella_MaxDownloads", "4294967295", "4294967296", true},
     };
-    click(select(networkPage), IDC_GNU_ENABLE_REPORTED);  // the reported port's box takes typing
+    // The reported port's box takes typing, and reporting has an address.
+    click(select(networkPage), IDC_GNU_ENABLE_REPORTED);
+    type(select(networkPage), IDC_GNU_REPORTED_IP, "198.51.100.7");
     auto valueOf = [&](const row& r) -> std::string {
         if (r.key)
             return std::to_string(stored(r.key));
@@ -315,6 +317,7 @@ TEST_F(OptionPagesTest, BoxesAreStoredOnOkButTheTwoConnectionSwitchesAtOnce) {
     for (int id : {IDC_GNU_REPORTED_IP_LABEL, IDC_GNU_REPORTED_PORT_LABEL, IDC_GNU_REPORTED_IP, IDC_GNU_REPORTED_PORT})
         EXPECT_TRUE(enabled(network, id)) << id << " at once";
     EXPECT_EQ(stored("Gnutella_EnableReported"), 0u);
+    type(network, IDC_GNU_REPORTED_IP, "198.51.100.7");
 
     press(1);
     EXPECT_EQ(stored("Gnutella_EnableSearchMonitor"), 0u);
@@ -423,8 +426,10 @@ TEST_F(OptionPagesTest, ReportingGoesOnOnlyWithTheAddressAndPortItReports) {
     const unsigned char own[4] = {198, 18, 0, 1};
     const unsigned char kept[4] = {0, 0, 0, 0};
     const unsigned char earlier[4] = {5, 6, 7, 8};
+    const unsigned char loopback[4] = {127, 0, 0, 1};
     const std::string staysOff =
         "Report another address to peers: stays off, as the address or port to report was refused.";
+    const std::string undialable = "Report another address to peers: stays off, as no peer can dial ";
     struct row {
         const char* name;
         bool wasOn;
@@ -436,27 +441,49 @@ TEST_F(OptionPagesTest, ReportingGoesOnOnlyWithTheAddressAndPortItReports) {
         std::vector<unsigned char> told;  // the advertised address
         unsigned short toldPort;
         bool staysOffTold;
+        const char* undialableTold;  // the address and port named as none a peer can dial
+        unsigned short wasPort = 6346;
     };
     const row rows[] = {
-        {"a name", false, kept, true, "hello there", "6346", false, {198, 18, 0, 1}, 6347, true},  // was 0.0.0.0
-        {"a part above 255", false, kept, true, "300.1.2.3", "6346", false, {198, 18, 0, 1}, 6347, true},
-        {"port 0", false, kept, true, "1.2.3.4", "0", false, {198, 18, 0, 1}, 6347, true},
-        {"both taken", false, kept, true, "1.2.3.4", "7000", true, {1, 2, 3, 4}, 7000, false},
-        {"on already", true, earlier, true, "hello there", "6346", true, {5, 6, 7, 8}, 6346, false},
-        {"turned off", true, earlier, false, "hello there", "6346", false, {198, 18, 0, 1}, 6347, false},
+        {"a name", false, kept, true, "hello there", "6346", false, {198, 18, 0, 1}, 6347, true, nullptr},  // was 0.0.0.0
+        {"a part above 255", false, kept, true, "300.1.2.3", "6346", false, {198, 18, 0, 1}, 6347, true, nullptr},
+        {"port 0", false, kept, true, "1.2.3.4", "0", false, {198, 18, 0, 1}, 6347, true, nullptr},
+        {"both taken", false, kept, true, "1.2.3.4", "7000", true, {1, 2, 3, 4}, 7000, false, nullptr},
+        {"on already", true, earlier, true, "hello there", "6346", true, {5, 6, 7, 8}, 6346, false, nullptr},
+        {"turned off", true, earlier, false, "hello there", "6346", false, {198, 18, 0, 1}, 6347, false, nullptr},
+        // The shown default taken as it is: it was stored on and sent to peers.
+        {"ticked, the address untouched", false, kept, true, nullptr, nullptr, false, {198, 18, 0, 1}, 6347, false,
+         "0.0.0.0 at port 6346"},
+        {"0.0.0.0 typed", false, earlier, true, "0.0.0.0", "6346", false, {198, 18, 0, 1}, 6347, false,
+         "0.0.0.0 at port 6346"},
+        {"loopback", false, kept, true, "127.0.0.1", "6346", false, {198, 18, 0, 1}, 6347, false,
+         "127.0.0.1 at port 6346"},
+        {"a broadcast address", false, kept, true, "1.2.3.255", "6346", false, {198, 18, 0, 1}, 6347, false,
+         "1.2.3.255 at port 6346"},
+        {"a private address", false, kept, true, "192.168.1.5", "6346", true, {192, 168, 1, 5}, 6346, false, nullptr},
+        // A stored port of 0, untouched, passed as kept.
+        {"port 0 kept", false, earlier, true, nullptr, nullptr, false, {198, 18, 0, 1}, 6347, false,
+         "5.6.7.8 at port 0", 0},
+        // On from an older settings file with nothing to report: off now.
+        {"on with 0.0.0.0 kept", true, kept, true, nullptr, nullptr, false, {198, 18, 0, 1}, 6347, false,
+         "0.0.0.0 at port 6346"},
+        {"on with loopback kept", true, loopback, true, "hello there", "6346", false, {198, 18, 0, 1}, 6347, false,
+         "127.0.0.1 at port 6346"},
     };
     HWND network = select(networkPage);
     for (const row& r : rows) {
         g_Settings.m_OwnAddress.Set(own);
         g_Settings.m_ListenPort = 6347;
         g_Settings.m_ReportedIP.Set(r.wasAddress);
-        g_Settings.m_ReportedPort = 6346;
+        g_Settings.m_ReportedPort = r.wasPort;
         g_Settings.m_EnableReported = r.wasOn ? 1 : 0;
         press(2);
         if (r.boxOn != r.wasOn)
             click(network, IDC_GNU_ENABLE_REPORTED);
-        type(network, IDC_GNU_REPORTED_IP, r.address);
-        type(network, IDC_GNU_REPORTED_PORT, r.port);
+        if (r.address)
+            type(network, IDC_GNU_REPORTED_IP, r.address);
+        if (r.port)
+            type(network, IDC_GNU_REPORTED_PORT, r.port);
         told.clear();
         press(101);
         EXPECT_EQ(stored("Gnutella_EnableReported"), r.on ? 1u : 0u) << r.name;
@@ -467,6 +494,38 @@ TEST_F(OptionPagesTest, ReportingGoesOnOnlyWithTheAddressAndPortItReports) {
         EXPECT_EQ(sent.port, r.toldPort) << r.name;
         std::string all = told.empty() ? "" : told.front();
         EXPECT_EQ(all.find(staysOff) != std::string::npos, r.staysOffTold) << r.name << ": " << all;
+        EXPECT_EQ(all.find(undialable + (r.undialableTold ? r.undialableTold : "")) != std::string::npos,
+                  r.undialableTold != nullptr)
+            << r.name << ": " << all;
+    }
+}
+
+// What this node tells peers when reporting is on in the settings: an
+// address or port no peer can dial, as an older settings file may hold,
+// gives way to its own.
+TEST_F(OptionPagesTest, AnUndialableReportedAddressIsNeverTold) {
+    const unsigned char own[4] = {198, 18, 0, 1};
+    struct row {
+        unsigned char reported[4];
+        unsigned short port;
+        unsigned char told[4];
+        unsigned short toldPort;
+    } rows[] = {
+        {{0, 0, 0, 0}, 6346, {198, 18, 0, 1}, 6347},   {{127, 0, 0, 1}, 6346, {198, 18, 0, 1}, 6347},
+        {{224, 0, 0, 1}, 6346, {198, 18, 0, 1}, 6347}, {{5, 6, 7, 8}, 0, {198, 18, 0, 1}, 6347},
+        {{5, 6, 7, 8}, 6346, {5, 6, 7, 8}, 6346},     {{10, 1, 2, 3}, 7000, {10, 1, 2, 3}, 7000},
+    };
+    for (const row& r : rows) {
+        g_Settings.m_OwnAddress.Set(own);
+        g_Settings.m_ListenPort = 6347;
+        g_Settings.m_EnableReported = 1;
+        g_Settings.m_ReportedIP.Set(r.reported);
+        g_Settings.m_ReportedPort = r.port;
+        advertisedAddress sent = AdvertisedAddress();
+        EXPECT_EQ(std::vector<unsigned char>(sent.address, sent.address + 4),
+                  std::vector<unsigned char>(r.told, r.told + 4))
+            << int(r.reported[0]) << " " << r.port;
+        EXPECT_EQ(sent.port, r.toldPort) << int(r.reported[0]) << " " << r.port;
     }
 }
 
