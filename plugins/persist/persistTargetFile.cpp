@@ -86,8 +86,11 @@ void persistTargetFile::readFile() {
             startFromDefaultsNeverWriting(path_ + " was opened but could not be read");
         return;
     }
-    if (parse(text.get()))
+    if (parse(text.get())) {
+        if (!holdsSettings())
+            startFromDefaults(path_ + " held no settings");
         return;
+    }
     if (pending_)
         pending_->clear();
     if (keepDamagedFile())
@@ -111,21 +114,66 @@ bool persistTargetFile::parse(Ibuffer* text) {
     return parsed;
 }
 
+std::string persistTargetFile::defaultsModule() const {
+    return folderOf(path_) + "plugins\\rsrc.vkm";
+}
+
+// The resource module's default settings text, parsed into a store of its
+// own; null when there is no such text or it does not parse.
+ref<Ihash> persistTargetFile::defaultValues() {
+    std::string defaults;
+    if (!rsrc::readDefaultSettingsText(defaultsModule(), defaults))
+        return ref<Ihash>();
+    ref<Ibuffer> text(newBuffer(defaults.data(), static_cast<unsigned>(defaults.size())));
+    ref<Ihash> fromFile = pending_;
+    pending_ = made<Ihash>("vesk::hash", addRefMode);
+    bool parsed = text && pending_ && parse(text.get());
+    ref<Ihash> values = parsed ? pending_ : ref<Ihash>();
+    pending_ = fromFile;
+    return values;
+}
+
+// A whole document may still hold nothing a module keeps: only its root,
+// groups without values, or groups no module of this client has (their
+// names are those of the default settings). Taken as it is, it opens a
+// bare window at every start and is never repaired. Without the default
+// text, any value counts.
+bool persistTargetFile::holdsSettings() {
+    if (!pending_ || pending_->empty())
+        return false;
+    ref<Ihash> defaults = defaultValues();
+    if (!defaults)
+        return true;
+    for (value g = pending_->first(); g.hasObject(); g = pending_->next())
+        if (defaults->find(pending_->currentKey()).hasObject())
+            return true;
+    return false;
+}
+
+// Every pair of the other store added to this one, group by group.
+void persistTargetFile::addValues(Ihash* other) {
+    for (value g = other->first(); g.hasObject(); g = other->next()) {
+        const char* group = textOf(other->currentKey());
+        Ivector* pairs = interfaceCast<Ivector>(g.asGeneric());
+        for (unsigned i = 0; pairs && i < pairs->size(); ++i)
+            if (Ipair* entry = interfaceCast<Ipair>(pairs->at(i).asGeneric()))
+                setValue(group, textOf(entry->getFirst()), entry->getSecond());
+    }
+}
+
 // Without a file of its own the store starts from the default settings of
 // the resource module beside the client, as the reset tool writes them:
 // the windows come docked and the exit saves them, as on a first start.
-// One line tells what happened.
+// What the file held (groups no module keeps) stays beside them. One line
+// tells what happened.
 void persistTargetFile::startFromDefaults(const std::string& what) {
-    std::string module = folderOf(path_) + "plugins\\rsrc.vkm";
-    std::string defaults;
-    ref<Ibuffer> text;
-    if (rsrc::readDefaultSettingsText(module, defaults))
-        text = ref<Ibuffer>(newBuffer(defaults.data(), static_cast<unsigned>(defaults.size())));
     std::string from = ", starting from defaults";
-    if (text && parse(text.get())) {
-        from = ", starting from the default settings of " + module;
-    } else if (pending_) {
-        pending_->clear();
+    if (ref<Ihash> defaults = defaultValues()) {
+        ref<Ihash> fromFile = pending_;
+        pending_ = defaults;
+        if (fromFile)
+            addValues(fromFile.get());
+        from = ", starting from the default settings of " + defaultsModule();
     }
     std::string unwritten = frozen_ ? "; " + path_ + " will not be written" : "";
     logLine(("PERSIST: " + what + from + unwritten).c_str());

@@ -32,6 +32,10 @@ public:
 private:
     void readFile();
     bool parse(Ibuffer* text);
+    std::string defaultsModule() const;
+    ref<Ihash> defaultValues();
+    bool holdsSettings();
+    void addValues(Ihash* other);
     void startFromDefaults(const std::string& what);
     void startFromDefaultsNeverWriting(const std::string& what);
     void takeRecords();

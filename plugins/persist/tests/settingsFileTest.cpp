@@ -237,6 +237,7 @@ TEST_F(SettingsFile, EveryFileThatGivesNoSettingsStartsFromTheModulesDefaultText
         c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
     const std::string ownText = "<vesk_settings>\r\n\t<UI>\r\n\t\t<SaveOnExit>(long)0</SaveOnExit>\r\n\t</UI>\r\n"
                                 "</vesk_settings>\r\n";
+    const std::string elsewhere = "<Elsewhere>\r\n\t\t<Colour>(long)5</Colour>\r\n\t</Elsewhere>";
     enum class atSave { replaced, keptAsBad, neverWritten };
     struct {
         const char* name;
@@ -244,6 +245,7 @@ TEST_F(SettingsFile, EveryFileThatGivesNoSettingsStartsFromTheModulesDefaultText
         bool held;
         const char* logged;  // what the line says happened; null: no line
         atSave saved;
+        bool keepsElsewhere = false;  // the file's group no module keeps is saved too
     } cases[] = {
         {"missing", std::nullopt, false, " is missing", atSave::replaced},
         {"empty", "", false, " is empty", atSave::replaced},
@@ -258,6 +260,17 @@ TEST_F(SettingsFile, EveryFileThatGivesNoSettingsStartsFromTheModulesDefaultText
         {"read gives nothing", "\x1A" + nineLines, false, " was opened but could not be read",
          atSave::neverWritten},
         {"a file that reads", ownText, false, nullptr, atSave::replaced},
+        // Whole documents that hold nothing a module keeps opened a bare
+        // window at every start, and the exit left them as they were.
+        {"only the root", "<vesk_settings></vesk_settings>", false, " held no settings", atSave::replaced},
+        {"the root and an empty group", "<vesk_settings><UI></UI></vesk_settings>", false, " held no settings",
+         atSave::replaced},
+        {"groups without values",
+         "<vesk_settings>\r\n\t<UI>\r\n\t\t<SaveOnExit>0</SaveOnExit>\r\n\t</UI>\r\n\t<zUdoradur></zUdoradur>\r\n"
+         "</vesk_settings>\r\n",
+         false, " held no settings", atSave::replaced},
+        {"unknown groups only", "<vesk_settings>\r\n\t" + elsewhere + "\r\n</vesk_settings>\r\n", false,
+         " held no settings", atSave::replaced, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,9 +316,13 @@ TEST_F(SettingsFile, EveryFileThatGivesNoSettingsStartsFromTheModulesDefaultText
             detachStore();
             continue;
         }
+        EXPECT_EQ(s->getValue("Colour", value(7L), ownerNamed("Elsewhere")).asLong(), c.keepsElsewhere ? 5 : 7);
         ASSERT_TRUE(s->save());
         std::string saved = readFile(path);
         EXPECT_NE(saved.find("<HostWnd.DockArea>(long)3</HostWnd.DockArea>"), std::string::npos);
+        EXPECT_NE(saved.find("<Gnutella_ListenPort>(ushort)6346</Gnutella_ListenPort>"), std::string::npos);
+        EXPECT_NE(saved.find("<Colour>(long)" + std::string(c.keepsElsewhere ? "5" : "7") + "</Colour>"),
+                  std::string::npos);
         const std::string end = "</vesk_settings>\r\n";
         EXPECT_TRUE(saved.size() > end.size() && saved.compare(saved.size() - end.size(), end.size(), end) == 0);
         detachStore();

@@ -264,23 +264,24 @@ TEST(ClientAsStaged, AFirstStartShowsTheDockedClientAndExitKeepsTheLayoutForTheN
 }
 
 // Settings that cannot be read, an empty file (left by a crash or a full
-// disk), or none at all (runtime.exe started from a
-// shortcut, without the reset tool), open the window of a first start and
-// the exit writes whole settings: looked at as the screen shows it, without
-// a forced redraw first.
+// disk), one of only its root and an empty group, or none at all
+// (runtime.exe started from a shortcut, without the reset tool), open the
+// window of a first start and the exit writes whole settings: looked at as
+// the screen shows it, without a forced redraw first.
 TEST(ClientAsStaged, UnreadableOrMissingSettingsOpenDockedAsAFirstStartAndExitSavesThemWhole) {
     vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
     std::string noise(4096, '\0');
     unsigned seed = 2026;
     for (char& c : noise)
         c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
-    enum class settingsGiven { byTheResetTool, randomBytes, empty, none };
+    enum class settingsGiven { byTheResetTool, randomBytes, empty, bare, none };
     struct {
         const char* name;
         settingsGiven given;
     } cases[] = {{"reset-tool", settingsGiven::byTheResetTool},
                  {"unreadable", settingsGiven::randomBytes},
                  {"empty", settingsGiven::empty},
+                 {"root-and-empty-group", settingsGiven::bare},
                  {"missing", settingsGiven::none}};
     int firstStartDocked = -1;
     for (const auto& c : cases) {
@@ -297,6 +298,9 @@ TEST(ClientAsStaged, UnreadableOrMissingSettingsOpenDockedAsAFirstStartAndExitSa
         }
         if (c.given == settingsGiven::empty) {
             ASSERT_TRUE(vesk::testing::writeFile(settingsFile, ""));
+        }
+        if (c.given == settingsGiven::bare) {
+            ASSERT_TRUE(vesk::testing::writeFile(settingsFile, "<vesk_settings><UI></UI></vesk_settings>"));
         }
         ASSERT_TRUE(run.start());
         ASSERT_TRUE(WaitForReport(run, 90000)) << "the probe did not report\n" << run.log();

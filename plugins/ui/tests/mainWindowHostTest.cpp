@@ -42,11 +42,14 @@ std::string SettingsFile(const hostRun& run) {
     return vesk::testing::readFile(run.folder() + "\\vesk.egg");
 }
 
-TEST(MainWindowInTheHost, AnEmptyStoreGivesTheLeastFrameWithEveryWindowFloatingAndClosingWritesNothing) {
+TEST(MainWindowInTheHost, AStoreWithoutLayoutGivesTheLeastFrameWithEveryWindowFloatingAndClosingWritesNothing) {
     hostRun run;
     Prepare(run, "report\nclose\n");
-    // A file that reads but holds nothing: no file at all gives the defaults.
-    const std::string empty = "<vesk_settings>\r\n</vesk_settings>\r\n";
+    // A file that reads and holds a setting of the user interface, but none
+    // of its layout: no file at all, or one that holds nothing, gives the
+    // default settings instead.
+    const std::string empty =
+        "<vesk_settings>\r\n\t<UI>\r\n\t\t<SaveOnExit>(long)0</SaveOnExit>\r\n\t</UI>\r\n</vesk_settings>\r\n";
     ASSERT_TRUE(vesk::testing::writeFile(run.folder() + "\\vesk.egg", empty));
     RunToEnd(run);
     probeReport report = ReadProbeReport(run.folder());
@@ -85,8 +88,9 @@ TEST(MainWindowInTheHost, AnEmptyStoreGivesTheLeastFrameWithEveryWindowFloatingA
 }
 
 // Settings that cannot be read, or none at all (runtime.exe started on its
-// own), give the window of a first start: the default settings text of the
-// resource module, docked, and saved whole at the exit.
+// own, a file of only its root and an empty group), give the window of a
+// first start: the default settings text of the resource module, docked,
+// and saved whole at the exit.
 TEST(MainWindowInTheHost, AMissingOrUnreadableSettingsFileOpensAsAFirstStartAndTheExitSavesIt) {
     std::string defaults;
     ASSERT_TRUE(vesk::rsrc::readDefaultSettingsText(vesk::testing::stageDir() + "\\plugins\\rsrc.vkm", defaults));
@@ -94,10 +98,14 @@ TEST(MainWindowInTheHost, AMissingOrUnreadableSettingsFileOpensAsAFirstStartAndT
     unsigned seed = 7;
     for (char& c : noise)
         c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::string bare = "<vesk_settings><UI></UI></vesk_settings>";
     struct {
         const char* name;
         const std::string* before;  // null: no file
-    } cases[] = {{"the reset tool's file", &defaults}, {"no file", nullptr}, {"random bytes", &noise}};
+    } cases[] = {{"the reset tool's file", &defaults},
+                 {"no file", nullptr},
+                 {"random bytes", &noise},
+                 {"the root and an empty group", &bare}};
     long firstStartDocked = -1;
     for (const auto& c : cases) {
         hostRun run;
@@ -123,6 +131,11 @@ TEST(MainWindowInTheHost, AMissingOrUnreadableSettingsFileOpensAsAFirstStartAndT
         if (c.before == &noise) {
             EXPECT_EQ(vesk::testing::readFile(path + ".bad"), noise);
             EXPECT_NE(run.log().find("PERSIST: " + path + " could not be read; kept as " + path + ".bad"),
+                      std::string::npos)
+                << run.log();
+        }
+        if (c.before == &bare) {
+            EXPECT_NE(run.log().find("PERSIST: " + path + " held no settings, starting from the default settings of "),
                       std::string::npos)
                 << run.log();
         }
