@@ -4,7 +4,8 @@
 # network namespace; client B (the recording fake user interface) shares a
 # folder in a second namespace. A connects, links to B through an address
 # typed into the host window, searches, downloads a result, shows each
-# options page and its tray icon; its window is maximized and restored, its
+# options page (reporting another address, ticked without one, stays off)
+# and its tray icon; its window is maximized and restored, its
 # windows, a toolbar and the status bar hidden and shown, and the window
 # made small and large, each shown as it paints itself (no forced redraw);
 # it exits and starts again with its layout; then it exits in the middle of
@@ -140,6 +141,35 @@ drive command 2 "${options[@]}" || hosts_fail "cannot post Cancel"
 sleep 0.5
 drive find "${options[@]}" >/dev/null 2>&1 && hosts_fail "the options dialog stayed after Cancel"
 
+step "reporting another address ticked without an address stays off"
+# The network page shows 0.0.0.0 until an address is typed: ticked and
+# taken as it is, peers were told 0.0.0.0.
+pageTree=("${options[@]}" --in SysTreeView32 --id 469)
+drive command 40003 "${frame[@]}" || hosts_fail "cannot post Options"
+drive find --wait 10 "${pageTree[@]}" >/dev/null || hosts_fail "no options dialog"
+drive key Home "${pageTree[@]}" || hosts_fail "cannot press keys on the page tree"
+for page in $(seq "$pages"); do
+  sleep 0.5
+  title=$(drive caption "${options[@]}" --in "*" --id 470) || hosts_fail "no page title"
+  [ "$title" = Network ] && break
+  drive key Down "${pageTree[@]}" || hosts_fail "cannot press keys on the page tree"
+done
+[ "$title" = Network ] || hosts_fail "no Network page among the options"
+drive click 5 5 "${options[@]}" --in Button --id 410 || hosts_fail "cannot tick the reporting switch"
+drive command 1 "${options[@]}" || hosts_fail "cannot post OK"
+refusal="Report another address to peers: stays off, as no peer can dial 0.0.0.0 at port 6346: type the address and port peers reach this computer by."
+drive find --wait 30 --in "#32770" --caption Options --in Static --caption "$refusal" >/dev/null ||
+  hosts_fail "OK told nothing of the reporting switch"
+walk_shot reporting-refused
+ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" xdotool key --clearmodifiers Return ||
+  hosts_fail "cannot press Enter on the message"
+waited=0
+while drive find "${options[@]}" >/dev/null 2>&1; do
+  [ $waited -lt 300 ] || hosts_fail "the options dialog stayed after its message"
+  sleep 0.1
+  waited=$((waited + 1))
+done
+
 step "the tray icon"
 # Without a tray on the display, Wine shows the icons in a small window of
 # its own, shown with the first icon.
@@ -184,6 +214,8 @@ walk_docks changed
 grep -q "^Statistics|" "$WALK_SHOTS/docks-changed.txt" && hosts_fail "the statistics window still shows"
 walk_shot changed frame
 walk_exit
+grep -q "<Gnutella_EnableReported>(ushort)0</Gnutella_EnableReported>" "$(hosts_dir a)/vesk.egg" ||
+  hosts_fail "reporting another address was saved on without an address"
 walk_start
 walk_docks restarted
 cmp "$WALK_SHOTS/docks-changed.txt" "$WALK_SHOTS/docks-restarted.txt" || hosts_fail "the next start did not restore the layout"
