@@ -43,6 +43,8 @@ struct Ifile : virtual Igeneric {
     virtual Ibuffer* readInto(Ibuffer* destination) = 0;
     // Bytes written; 0 when not open, data null or the write failed. A
     // nonzero offset seeks there first, 0 writes at the current position.
+    // A failed write leaves the file no longer than it was and the position
+    // where the write began (what it stored inside the file stays written).
     virtual int write(Ibuffer* data, unsigned offset) = 0;
     // The size as last measured (creation, setPath or open).
     virtual unsigned long long getSize() = 0;

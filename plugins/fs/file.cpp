@@ -175,8 +175,31 @@ int file::write(Ibuffer* data, unsigned offset) {
     const unsigned char* bytes = bufferData(data);
     if (!length || !bytes)
         return 0;
-    int written = _write(descriptor_, bytes, length);
-    return written < 0 ? 0 : written;
+    long long start = _telli64(descriptor_);
+    long long end = _filelengthi64(descriptor_);
+    int written = storeBytes(descriptor_, bytes, length);
+    if (written >= 0)
+        return written;
+    if (start >= 0 && end >= 0)
+        takeBackFailedWrite(start, end);
+    return 0;
+}
+
+int file::storeBytes(int descriptor, const unsigned char* bytes, unsigned length) {
+    return _write(descriptor, bytes, length);
+}
+
+// A write that fails may have stored part of its bytes all the same (one
+// that crosses the point where the disk is full does), yet it reports none.
+// What it left past the file's former end is cut, and the position goes back
+// to where it began: a caller that appends and counts what was written (a
+// download, which resumes from its count) finds the file as long as it
+// counted. Bytes it overwrote inside the file cannot be taken back.
+void file::takeBackFailedWrite(long long start, long long end) {
+    long long now = _filelengthi64(descriptor_);
+    if (now > end && _chsize_s(descriptor_, end) != 0)
+        return;  // the write reports its failure all the same
+    _lseeki64(descriptor_, start, SEEK_SET);
 }
 
 int file::reopen(int flags, int shareMode) {

@@ -29,10 +29,16 @@ public:
     bool setPath(const char* path) override;
     bool exists() override;
 
+protected:
+    // The run-time's _write: stores the bytes at the descriptor's position.
+    // Tests stand in a disk that fills midway, which stores part and fails.
+    virtual int storeBytes(int descriptor, const unsigned char* bytes, unsigned length);
+
 private:
     bool isOpen() const { return descriptor_ != -1; }
     void measureClosed();
     bool copyChunks(Ifile* destination);
+    void takeBackFailedWrite(long long start, long long end);
 
     char* path_ = nullptr;
     int descriptor_ = -1;

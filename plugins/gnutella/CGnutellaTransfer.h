@@ -52,6 +52,9 @@ public:
     unsigned char viaPush = 0;      // the source connected back by GIV after a push request
     char tempFolder[260] = {};      // the manager's temporary folder when the download started
     char localName[260] = {};       // the file's name in the temporary and download folders
+    // This download made the file of localName in the temporary folder: a
+    // start from byte 0 may write it again, never a file someone else left.
+    bool ownsPartialFile = false;
     std::uint32_t code = 0;         // 0 complete, an HTTP status, 990-999, or a socket error
     std::uint32_t percent = 0;
     unsigned char pushServentId[16] = {};  // from the Push descriptor that started an upload

@@ -81,9 +81,26 @@ int answerRefused(CGnutellaHost* host, const std::string& statusLine) {
     return 0;
 }
 
+constexpr int newPartialFlags =
+    fs::openFlag::readWrite | fs::openFlag::sequential | fs::openFlag::create | fs::openFlag::binary;
+
+// An answer from byte 0 while a file of the local name is there. The
+// download's own partial file (a retry) is written again from its start,
+// so that no stale part of it is left behind; a file that someone else left
+// there stays as it is, and the download takes a free name. 0, or 996.
+std::uint32_t startPartialFileAgain(CGnutellaTransfer* transfer) {
+    if (transfer->ownsPartialFile)
+        return transfer->file->open(newPartialFlags | fs::openFlag::truncate, fs::shareDenyNone) ? 0 : 996;
+    if (MakeUniqueFileName(transfer) != 0)
+        return 996;
+    transfer->ownsPartialFile = true;
+    return 0;
+}
+
 // The partial file for an answer that starts at byte start: resumed when a
 // partial file of exactly that length is there, else new (under a free
-// name when a file of the local name is there). 0, or the failure's code.
+// name when a file of the local name is there that this download did not
+// make). 0, or the failure's code.
 std::uint32_t openPartialFile(CGnutellaTransfer* transfer, std::uint32_t start) {
     if (!transfer->localName[0])
         CopyText(transfer->localName, SafeLocalName(transfer->remoteName));
@@ -97,7 +114,7 @@ std::uint32_t openPartialFile(CGnutellaTransfer* transfer, std::uint32_t start) 
     transfer->bytesDone = start;
     if (transfer->file->exists()) {
         if (start == 0)
-            return MakeUniqueFileName(transfer) == 0 ? 0 : 996;
+            return startPartialFileAgain(transfer);
         if (transfer->file->getSize() != start)
             return 990;
         return transfer->file->open(fs::openFlag::writeOnly | fs::openFlag::sequential | fs::openFlag::binary,
@@ -109,11 +126,10 @@ std::uint32_t openPartialFile(CGnutellaTransfer* transfer, std::uint32_t start) 
     // would leave a hole of zeros in a file that counts as complete.
     if (start > 0)
         return 990;
-    return transfer->file->open(fs::openFlag::readWrite | fs::openFlag::sequential | fs::openFlag::create |
-                                    fs::openFlag::binary,
-                                fs::shareDenyNone)
-               ? 0
-               : 996;
+    if (!transfer->file->open(newPartialFlags, fs::shareDenyNone))
+        return 996;
+    transfer->ownsPartialFile = true;
+    return 0;
 }
 
 Ibuffer* newBuffer() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugins/fs/tests/fsTestSupport.h"
+#include "plugins/fs/tests/fullDiskFile.h"
 #include "testing/testPaths.h"
 
 namespace vesk::svctest {
@@ -117,6 +118,47 @@ TEST(File, WritesAtTheCurrentPositionOrAtAnOffset) {
     EXPECT_EQ(f->write(bytesBuffer("AB"), 0), 2) << "after open the position is the start";
     ASSERT_TRUE(f->close());
     EXPECT_EQ(readFile(path).substr(0, 6), std::string("ABcde\0", 6));
+}
+
+// A write that crosses the point where the disk is full stores part of its
+// bytes and fails. It reports 0, and the file keeps the length it had: a
+// caller that appends and counts what was written (a download, which
+// resumes from its count) finds the file as long as it counted. The next
+// write at the position lands where the failed one began.
+TEST(File, AFailedWriteTakesBackWhatItStoredPastTheFilesEnd) {
+    const std::string before = pattern(1000), data = pattern(1700).substr(1200), next = "NEXT";
+    struct {
+        const char* name;
+        std::string existing;  // the file before the write
+        unsigned offset;       // 0: at the position, the start after opening
+        unsigned room;         // bytes the disk still takes
+        std::string afterFailure, afterNext;
+    } cases[] = {
+        {"a new file", "", 0, 200, "", next},
+        {"appended at the end", before, 1000, 200, before, before + next},
+        {"past the end", before, 1500, 100, before, before + std::string(500, '\0') + next},
+        // What it stored inside the file stays: only the end can be taken back.
+        {"across the end", before, 800, 350, before.substr(0, 800) + data.substr(0, 200),
+         before.substr(0, 800) + next + data.substr(4, 196)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tempDir dir;
+        std::string path = dir.file("part.bin");
+        ASSERT_TRUE(writeFile(path, c.existing));
+        auto* disk = new capsule<fs::test::fullDiskFile>(path.c_str(), c.room);
+        ref<fs::Ifile> f(disk);
+        ASSERT_TRUE(f->open(of::binary | of::writeOnly, share));
+        ref<Ibuffer> piece(bytesBuffer(data)), after(bytesBuffer(next));
+        EXPECT_EQ(f->write(piece.get(), c.offset), 0);
+        EXPECT_EQ(disk->storedByFailedWrites(), c.room) << "the write stored part before it failed";
+        EXPECT_EQ(readFile(path), c.afterFailure);
+
+        disk->makeRoom(1000);
+        EXPECT_EQ(f->write(after.get(), 0), 4);
+        ASSERT_TRUE(f->close());
+        EXPECT_EQ(readFile(path), c.afterNext);
+    }
 }
 
 TEST(File, TextModeTranslatesLineEndsBinaryModeDoesNot) {

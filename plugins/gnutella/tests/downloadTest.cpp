@@ -13,6 +13,7 @@
 
 #include "core/capsule.h"
 #include "extern/rsrc/rsrcIds.h"
+#include "plugins/fs/tests/fullDiskFile.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/clock.h"
 #include "plugins/gnutella/deferredCalls.h"
@@ -638,51 +639,158 @@ TEST_F(Downloads, AtMostTheConfiguredNumberRunAtOnce) {
         EXPECT_EQ(readFile(downloads.file("file" + std::to_string(k) + ".bin")), file) << k;
 }
 
-TEST_F(Downloads, StopThenRetryFromTheFirstByteUnderAFreeNameThenRemove) {
-    scriptedUploader source;
+// Retry starts again from byte 0 (no Range) into the download's own partial
+// file under its name: nothing of the stopped attempt is left beside the
+// finished file. A file of that name that the download did not make stays
+// as it was, and the download takes a free name.
+TEST_F(Downloads, StopThenRetryFromTheFirstByteIntoItsOwnPartialFileThenRemove) {
     const std::uint32_t size = 50000, part = 20000;
-    std::string file = FileBytes(6, 0, size);
-    source.then(SendsAndHolds(okAnswer(size) + file.substr(0, part)));  // stalls part of the way
-    source.then(SendsAndHolds(okAnswer(size) + file));
-    ref<ss::IAgent> row = resultRow("song.mp3", size, source.port());
-    ss::IAgent* r = row.get();
-    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-    ASSERT_TRUE(stepUntil([&] {
-        CGnutellaTransfer* t = transferOf(r);
-        return t && t->bytesDone == part;
-    }));
-    EXPECT_EQ(actionsOf(r), std::vector<unsigned>{IDS_GNU_ACTION_STOP});
+    struct {
+        const char* name;
+        std::string stranger;  // a file of the source's name in the temporary folder; none when empty
+        const char* localName;
+    } cases[] = {
+        {"no file of that name", "", "song.mp3"},
+        {"a file of that name that is not the download's", "someone else's bytes", "song[0].mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.stranger.empty()) {
+            ASSERT_TRUE(vesk::testing::writeFile(temp.file("song.mp3"), c.stranger));
+        }
+        scriptedUploader source;
+        std::string file = FileBytes(6, 0, size);
+        source.then(SendsAndHolds(okAnswer(size) + file.substr(0, part)));  // stalls part of the way
+        source.then(SendsAndHolds(okAnswer(size) + file));
+        ref<ss::IAgent> row = resultRow("song.mp3", size, source.port());
+        ss::IAgent* r = row.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* t = transferOf(r);
+            return t && t->bytesDone == part;
+        }));
+        EXPECT_EQ(actionsOf(r), std::vector<unsigned>{IDS_GNU_ACTION_STOP});
 
-    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_STOP));
-    TransferStep();
-    EXPECT_EQ(stateOf(r), transferState::downloadStopRequested);
-    EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), StatusText(999));
-    EXPECT_EQ(colour(r), 0x787878u);
-    EXPECT_EQ(r->GetAttribute(ResourceText(IDS_GNU_FIELD_PROGRESS)).asLong(), -1);
-    EXPECT_EQ(actionsOf(r),
-              (std::vector<unsigned>{IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_START, IDS_GNU_ACTION_RETRY}));
-    ASSERT_TRUE(stepUntil([&] { return ended(r); }));
-    EXPECT_EQ(running(), 0u);
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_STOP));
+        TransferStep();
+        EXPECT_EQ(stateOf(r), transferState::downloadStopRequested);
+        EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), StatusText(999));
+        EXPECT_EQ(colour(r), 0x787878u);
+        EXPECT_EQ(r->GetAttribute(ResourceText(IDS_GNU_FIELD_PROGRESS)).asLong(), -1);
+        EXPECT_EQ(actionsOf(r),
+                  (std::vector<unsigned>{IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_START, IDS_GNU_ACTION_RETRY}));
+        ASSERT_TRUE(stepUntil([&] { return ended(r); }));
+        EXPECT_EQ(running(), 0u);
+        EXPECT_EQ(readFile(temp.file(c.localName)), file.substr(0, part));
 
-    // Retry starts from byte 0; the stopped partial file keeps its name.
-    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_RETRY));
-    ASSERT_TRUE(stepUntil([&] {
-        CGnutellaTransfer* t = transferOf(r);
-        return ended(r) && number(r, "AFD") == 2 && t && !t->copyRunning;
-    }));
-    ASSERT_EQ(source.requests().size(), 2u);
-    EXPECT_EQ(source.requests()[1].find("Range:"), std::string::npos);
-    EXPECT_EQ(readFile(downloads.file("song[0].mp3")), file);
-    EXPECT_EQ(column(r, IDS_GNU_ACTION_DOWNLOAD), downloads.file("song[0].mp3"));
-    EXPECT_EQ(readFile(temp.file("song.mp3")), file.substr(0, part));
-    EXPECT_FALSE(fileExists(downloads.file("song.mp3")));
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_RETRY));
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* t = transferOf(r);
+            return ended(r) && number(r, "AFD") == 2 && t && !t->copyRunning;
+        }));
+        ASSERT_EQ(source.requests().size(), 2u);
+        EXPECT_EQ(source.requests()[1].find("Range:"), std::string::npos);
+        EXPECT_EQ(readFile(downloads.file(c.localName)), file);
+        EXPECT_EQ(column(r, IDS_GNU_ACTION_DOWNLOAD), downloads.file(c.localName));
+        EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{c.localName});
+        if (c.stranger.empty()) {
+            EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "no partial file left";
+        } else {
+            EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{"song.mp3"});
+            EXPECT_EQ(readFile(temp.file("song.mp3")), c.stranger) << "left as it was";
+        }
 
-    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_REMOVE));
-    EXPECT_FALSE(listed(r));
-    EXPECT_EQ(actionsOf(r), std::vector<unsigned>{IDS_GNU_ACTION_DOWNLOAD});
-    EXPECT_FALSE(r->HasAttribute(transferIdName));
-    EXPECT_EQ(colour(r), 0u);
-    ASSERT_TRUE(stepUntil([] { return g_TransferHostList.IsEmpty(); }));
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_REMOVE));
+        EXPECT_FALSE(listed(r));
+        EXPECT_EQ(actionsOf(r), std::vector<unsigned>{IDS_GNU_ACTION_DOWNLOAD});
+        EXPECT_FALSE(r->HasAttribute(transferIdName));
+        EXPECT_EQ(colour(r), 0u);
+        ASSERT_TRUE(stepUntil([] { return g_TransferHostList.IsEmpty(); }));
+        DeleteFileA(downloads.file(c.localName).c_str());
+        DeleteFileA(temp.file("song.mp3").c_str());
+    }
+}
+
+// The disk fills midway: the write that crosses the full point stores part
+// of its piece and fails. The download ends as "File could not be written"
+// with its partial file exactly as long as the bytes it counted. Once there
+// is room, Start goes on from there with a range, Retry starts from byte 0
+// into the same file; either way the finished file is the source's and
+// nothing is left beside it.
+TEST_F(Downloads, AWriteThatFillsTheDiskFailsAndTheDownloadCanGoOnOnceThereIsRoom) {
+    const std::uint32_t size = 60000, part = 20000;
+    struct {
+        unsigned action;
+        bool resumes;  // asks for the rest with a range
+    } cases[] = {{IDS_GNU_ACTION_START, true}, {IDS_GNU_ACTION_RETRY, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ResourceText(c.action));
+        // What the source's threads use outlives the source.
+        std::string file = FileBytes(9, 0, size);
+        gate rest;
+        std::mutex lock;
+        std::vector<std::string> asked;
+        scriptedUploader source;
+        source.then([&](connection& link) {
+            if (link.send(okAnswer(size) + file.substr(0, part)) && rest.waitFor(1, *link.stopping))
+                link.send(file.substr(part));
+            link.hold();
+        });
+        source.then(CapsAnswers({file, size, 0, false, &lock, &asked}));
+        ref<ss::IAgent> row = resultRow("full.bin", size, source.port());
+        ss::IAgent* r = row.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* t = transferOf(r);
+            return t && t->bytesDone == part;
+        }));
+
+        // From here the partial file's disk takes 100 bytes more.
+        CGnutellaTransfer* transfer = transferOf(r);
+        std::string partial = temp.file("full.bin");
+        auto* disk = new capsule<fs::test::fullDiskFile>(partial.c_str(), 100);
+        ref<fs::Ifile> held(disk);
+        ASSERT_TRUE(disk->open(fs::openFlag::writeOnly | fs::openFlag::binary, fs::shareDenyNone));
+        transfer->file->close();
+        transfer->file->release();
+        disk->addRef();
+        transfer->file = disk;
+        rest.open(1);
+
+        ASSERT_TRUE(stepUntil([&] { return ended(r); }));
+        ASSERT_GT(disk->storedByFailedWrites(), 0u) << "a write stored part of its piece and failed";
+        EXPECT_EQ(transfer->code, 997u);
+        EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), FailureText(997));
+        EXPECT_EQ(actionsOf(r),
+                  (std::vector<unsigned>{IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_START, IDS_GNU_ACTION_RETRY}));
+        std::uint32_t counted = transfer->bytesDone;
+        EXPECT_GE(counted, part);
+        std::string kept = readFile(partial);
+        EXPECT_EQ(kept.size(), counted) << "the partial file holds what was counted";
+        EXPECT_TRUE(kept == file.substr(0, kept.size())) << "the source's bytes";
+
+        ASSERT_TRUE(fire(r, c.action));
+        // Complete and moved, or failed again.
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* t = transferOf(r);
+            return ended(r) && t && !t->copyRunning && (t->code != 0 || number(r, "AFD") == 2);
+        }));
+        ASSERT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
+        std::vector<std::string> requests;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            requests = asked;
+        }
+        ASSERT_EQ(requests.size(), 1u);
+        std::string range = "\r\nRange: bytes=" + std::to_string(counted) + "-\r\n";
+        EXPECT_EQ(requests[0].find(c.resumes ? range : std::string("Range:")) != std::string::npos, c.resumes)
+            << requests[0];
+        EXPECT_EQ(readFile(downloads.file("full.bin")), file) << "byte for byte";
+        EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{"full.bin"});
+        EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "no partial file left";
+        DestroyHosts(g_TransferHostList);
+        DeleteFileA(downloads.file("full.bin").c_str());
+    }
 }
 
 // The fake user interface's script drives download rows by file name, as a

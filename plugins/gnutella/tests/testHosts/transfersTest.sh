@@ -11,18 +11,41 @@
 #   busy    A has one upload slot and curl on A's host holds it: B is told
 #           503, counts down, and its automatic retry gets the file once
 #           the slot is free again.
-#   transfersTest.sh <build folder> <wine program> <resume|push|busy>
-# Exit code 77 (skipped) where network namespaces cannot be made or nft is
-# missing. Set HOSTS_KEEP=1 to keep the clients' folders for a look.
+#   diskfull  B's download and temporary folders are on a file system of
+#           8,196 KiB: B's download fails as its file cannot be written;
+#           once the file system is enlarged, B's start action goes on from
+#           the bytes it has (A sends only the rest) and nothing is left
+#           beside the finished file.
+#   transfersTest.sh <build folder> <wine program> <resume|push|busy|diskfull>
+# Exit code 77 (skipped) where network namespaces cannot be made, nft is
+# missing or (diskfull) a file system cannot be mounted. Set HOSTS_KEEP=1 to
+# keep the clients' folders for a look.
 set -uo pipefail
 . "$(dirname "$0")/testHosts.sh"
-scenario=${3:?scenario: resume, push or busy}
-case "$scenario" in resume | push | busy) ;; *) hosts_fail "no scenario '$scenario'" ;; esac
+scenario=${3:?scenario: resume, push, busy or diskfull}
+case "$scenario" in resume | push | busy | diskfull) ;; *) hosts_fail "no scenario '$scenario'" ;; esac
 command -v nft >/dev/null || {
   echo "skipped: nft is not installed"
   exit $HOSTS_SKIP
 }
 hosts_begin "$1" "$2"
+
+# The small file system is mounted outside the clients' folders and removed
+# after the clients have ended, on every exit.
+small=
+unmountSmall() {
+  [ -n "$small" ] || return 0
+  mountpoint -q "$small" && { umount "$small" 2>/dev/null || umount -l "$small"; }
+  rmdir "$small"
+}
+if [ "$scenario" = diskfull ]; then
+  trap 'hosts_end; unmountSmall' EXIT
+  small=$(mktemp -d /tmp/diskfull.XXXXXX) || hosts_fail "cannot make a mount point"
+  if ! mount -t tmpfs -o size=8196k tmpfs "$small" 2>/dev/null; then
+    echo "skipped: cannot mount a file system"
+    exit $HOSTS_SKIP
+  fi
+fi
 
 port=6346
 hosts_client a 0
@@ -33,12 +56,17 @@ name="tangerine quartet.ogg"
 shared=$(hosts_dir a)/Shared
 downloads=$(hosts_dir b)/Downloads
 partial=$(hosts_dir b)/Partial
+if [ "$scenario" = diskfull ]; then
+  downloads=$small/Downloads
+  partial=$small/Partial
+fi
 mkdir -p "$shared" "$downloads" "$partial"
 # Large enough to be cut midway, or for curl's upload not to sit whole in
 # the sockets' buffers at once.
 case "$scenario" in
   resume) size=$((48 * 1024 * 1024)) ;;
   busy) size=$((24 * 1024 * 1024)) ;;
+  diskfull) size=$((30 * 1024 * 1024)) ;;
   *) size=$((2 * 1024 * 1024)) ;;
 esac
 head -c $size /dev/urandom >"$shared/$name"
@@ -93,6 +121,9 @@ case "$scenario" in
       "download-action start|$name" "$finished") ;;
   push) script_b+=("await-download 30000 $name|Push requested" "$finished") ;;
   busy) script_b+=("await-download 30000 $name|Busy" "$finished") ;;
+  diskfull)
+    script_b+=("await-download 300000 $name|File could not be written" "await-file 60000 $(hosts_winpath "$go.again")"
+      "download-action start|$name" "$finished") ;;
 esac
 hosts_script b "${script_b[@]}" downloads shutdown
 
@@ -165,6 +196,16 @@ case "$scenario" in
     kill "$holder" 2>/dev/null
     wait "$holder" 2>/dev/null
     ;;
+  diskfull)
+    touch "$go"
+    await 330 recorded b "script|await-download|$name|File could not be written|" ||
+      hosts_fail "b's download neither failed nor gave up"
+    hosts_expect b "script|await-download|$name|File could not be written|1"
+    cut_at=$(partialSize)
+    sent_before=$(counter sent bytes)
+    mount -o remount,size=64m "$small" || hosts_fail "cannot enlarge the file system"
+    touch "$go.again"
+    ;;
 esac
 
 hosts_wait b 300 || hosts_fail "client b ended with $?"
@@ -189,6 +230,17 @@ case "$scenario" in
     hosts_expect b "script|await-download|$name|Push requested|1"
     [ "$(counter dropped packets)" -gt 0 ] || hosts_fail "b never dialled a directly"
     [ "$(counter giv packets)" -gt 0 ] || hosts_fail "a made no connection to b"
+    ;;
+  diskfull)
+    echo "the file system was full at $cut_at of $size bytes"
+    [ "$cut_at" -gt 0 ] && [ "$cut_at" -lt "$size" ] || hosts_fail "b's partial file held $cut_at bytes"
+    hosts_expect b "script|download-action|start|$name|1"
+    rest=$(($(counter sent bytes) - sent_before))
+    echo "a sent $rest bytes after the start"
+    [ "$rest" -lt $((size - cut_at + size / 8)) ] || hosts_fail "a sent $rest bytes: the download began again"
+    # No second copy and no partial file beside the finished one.
+    [ "$(ls -A "$downloads")" = "$name" ] || hosts_fail "b's download folder holds: $(ls -A "$downloads")"
+    [ -z "$(ls -A "$partial")" ] || hosts_fail "b's temporary folder holds: $(ls -A "$partial")"
     ;;
   busy)
     hosts_expect b "script|await-download|$name|Busy|1"
