@@ -23,18 +23,13 @@
 
 namespace vesk::gnutella {
 
-namespace {
-
-// The partial file cannot be written: the download ends, the file is kept.
-void failWrite(CGnutellaHost* host) {
+int FailUnwritableDownload(CGnutellaHost* host) {
     SetTransferState(host, transferState::downloadFailed);  // for its cleared percent
-    EndFailedDownload(host, 997,
-                      {{IDS_GNU_ACTION_START, &start_download},
-                       {IDS_GNU_ACTION_RETRY, &retry_download},
-                       {IDS_GNU_ACTION_REMOVE, &remove_download}});
+    return EndFailedDownload(host, 997,
+                             {{IDS_GNU_ACTION_START, &start_download},
+                              {IDS_GNU_ACTION_RETRY, &retry_download},
+                              {IDS_GNU_ACTION_REMOVE, &remove_download}});
 }
-
-}  // namespace
 
 long WriteDownloadPiece(CGnutellaTransfer* transfer, Ibuffer* piece) {
     if (!transfer || !piece)
@@ -64,10 +59,8 @@ int ReceiveDownloadData(CGnutellaHost* host, net::INetDataBuffer* data) {
     if (!transfer || !data)
         return 0;
     long written = WriteDownloadPiece(transfer, data->asBuffer());
-    if (written < 0) {
-        failWrite(host);
-        return 0;
-    }
+    if (written < 0)
+        return FailUnwritableDownload(host);
     if (written > 0)
         NoteProgress(transfer);
     transfer->UpdateStats();

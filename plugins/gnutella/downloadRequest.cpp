@@ -190,12 +190,10 @@ int readAnswer(CGnutellaHost* host, std::size_t headerLength) {
     first->append(body.data(), static_cast<int>(body.size()));
     long written = WriteDownloadPiece(transfer, first);
     first->release();
-    if (written < 0) {
-        host->m_Link->close();
-        transfer->code = 996;
-        SetTransferState(host, transferState::downloadFailed);
-        return 0;
-    }
+    // The file was opened: what fails here is a write, as on a full disk,
+    // and the download can go on once there is room.
+    if (written < 0)
+        return FailUnwritableDownload(host);
     transfer->UpdateStats();
     showAnswerRead(transfer, ClientNameFrom(header));
 

@@ -39,6 +39,10 @@ int ReceiveDownloadData(CGnutellaHost* host, net::INetDataBuffer* data);
 // lacks (the piece itself is shortened); the bytes written (0 for an empty
 // piece) or -1 when not all of them could be written.
 long WriteDownloadPiece(CGnutellaTransfer* transfer, Ibuffer* piece);
+// A piece could not be written (a full disk): the download ends as "File
+// could not be written" with its file kept, offering start, retry and
+// remove. 0.
+int FailUnwritableDownload(CGnutellaHost* host);
 // Every byte is in the partial file: the link and file are closed, the
 // file copy thread moves it and the download leaves the running ones.
 void FinishReceivedFile(CGnutellaHost* host);

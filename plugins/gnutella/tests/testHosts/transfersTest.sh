@@ -12,10 +12,12 @@
 #           503, counts down, and its automatic retry gets the file once
 #           the slot is free again.
 #   diskfull  B's download and temporary folders are on a file system of
-#           8,196 KiB: B's download fails as its file cannot be written;
-#           once the file system is enlarged, B's start action goes on from
-#           the bytes it has (A sends only the rest) and nothing is left
-#           beside the finished file.
+#           8,196 KiB: B's download fails as its file cannot be written, and
+#           so does a start while the disk is still full (its first bytes
+#           cannot be written either), offering start again; once the file
+#           system is enlarged, B's start action goes on from the bytes it
+#           has (A sends only the rest) and nothing is left beside the
+#           finished file.
 #   transfersTest.sh <build folder> <wine program> <resume|push|busy|diskfull>
 # Exit code 77 (skipped) where network namespaces cannot be made, nft is
 # missing or (diskfull) a file system cannot be mounted. Set HOSTS_KEEP=1 to
@@ -122,7 +124,8 @@ case "$scenario" in
   push) script_b+=("await-download 30000 $name|Push requested" "$finished") ;;
   busy) script_b+=("await-download 30000 $name|Busy" "$finished") ;;
   diskfull)
-    script_b+=("await-download 300000 $name|File could not be written" "await-file 60000 $(hosts_winpath "$go.again")"
+    script_b+=("await-download 300000 $name|File could not be written" "download-action start|$name"
+      "await-download 60000 $name|File could not be written" "await-file 60000 $(hosts_winpath "$go.again")"
       "download-action start|$name" "$finished") ;;
 esac
 hosts_script b "${script_b[@]}" downloads shutdown
@@ -138,6 +141,8 @@ await() {
   done
 }
 recorded() { hosts_record "$1" 2>/dev/null | grep -F -- "$2" >/dev/null; }
+# At least n record lines of client $1 hold the text.
+recordedTimes() { [ "$(hosts_record "$1" 2>/dev/null | grep -cF -- "$2")" -ge "$3" ]; }
 partialSize() { find "$partial" -type f -printf '%s\n' | sort -n | tail -1; }
 grown() { [ "$(partialSize)" -gt $((size / 4)) ] 2>/dev/null; }
 # Waits for grown as long as the partial file keeps growing: a busy machine
@@ -201,6 +206,12 @@ case "$scenario" in
     await 330 recorded b "script|await-download|$name|File could not be written|" ||
       hosts_fail "b's download neither failed nor gave up"
     hosts_expect b "script|await-download|$name|File could not be written|1"
+    # Started again on the full disk: it fails the same way, and can be
+    # started once more.
+    await 90 recordedTimes b "script|await-download|$name|File could not be written|" 2 ||
+      hosts_fail "a start on the full disk did not fail as unwritable: $(hosts_record b | grep "^script|" | tail -3)"
+    recordedTimes b "script|await-download|$name|File could not be written|1" 2 ||
+      hosts_fail "a start on the full disk did not fail as unwritable: $(hosts_record b | grep "^script|" | tail -3)"
     cut_at=$(partialSize)
     sent_before=$(counter sent bytes)
     mount -o remount,size=64m "$small" || hosts_fail "cannot enlarge the file system"
