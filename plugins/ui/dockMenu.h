@@ -88,6 +88,9 @@ private:
     LRESULT OnDestroy();
     void OnSize(WPARAM type);
     LRESULT OnActivate(WPARAM state);
+    // Remembers the window in the frame that has the focus, to give it
+    // back when the frame is active again.
+    void KeepFocus();
     void OnHelp();
     void OnTrayMessage(LPARAM mouse);
     void SaveNow();
@@ -112,7 +115,7 @@ private:
     bool escaped_ = false;
     HHOOK filter_ = nullptr;
     bool answeringHelp_ = false;  // a help request is being answered (its box may be up)
-    HWND focusWhenLeft_ = nullptr;  // the frame's focused window when another took the activation
+    HWND focusWhenLeft_ = nullptr;  // the frame's focused window when it was minimized or left
 };
 
 }  // namespace vesk::ui

@@ -137,6 +137,10 @@ ISearchResultWnd* VDockSearchBar::ShowEmptyResultWindow(const RECT& rect) {
     return window;
 }
 
+HWND VDockSearchBar::QueryEdit() const {
+    return queryBox_ ? reinterpret_cast<HWND>(::SendMessageA(queryBox_, CBEM_GETEDITCONTROL, 0, 0)) : nullptr;
+}
+
 std::string VDockSearchBar::EditText() {
     char text[queryLimit + 1] = "";
     if (queryBox_)
@@ -256,8 +260,8 @@ LRESULT VDockSearchBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (LOWORD(wParam) == IDCMD_UIL_SEARCH) {
             Search(EditText().c_str());
-            if (queryBox_)
-                ::SetFocus(reinterpret_cast<HWND>(::SendMessageA(queryBox_, CBEM_GETEDITCONTROL, 0, 0)));
+            if (HWND edit = QueryEdit())
+                ::SetFocus(edit);
         } else if (HIWORD(wParam) == CBN_SELCHANGE && reinterpret_cast<HWND>(lParam) == queryBox_) {
             int selected = static_cast<int>(::SendMessageA(queryBox_, CB_GETCURSEL, 0, 0));
             auto child = reinterpret_cast<HWND>(::SendMessageA(queryBox_, CB_GETITEMDATA, selected, 0));
@@ -271,7 +275,7 @@ LRESULT VDockSearchBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         std::string entered;
         if (header->hwndFrom == queryBox_ && EnterPressed(header, &entered)) {
-            HWND edit = reinterpret_cast<HWND>(::SendMessageA(queryBox_, CBEM_GETEDITCONTROL, 0, 0));
+            HWND edit = QueryEdit();
             ::SendMessageA(edit, EM_SETSEL, 0, -1);
             Search(entered.c_str());
         } else if (header->code == TTN_GETDISPINFOA && header->idFrom == IDCMD_UIL_SEARCH) {

@@ -31,6 +31,9 @@ public:
     int Search(const char* query);
 
     HWND QueryBox() const { return queryBox_; }
+    // The edit box inside the query box, where a query is typed; null
+    // before Create.
+    HWND QueryEdit() const;
     IDockToolBarWnd* ToolBar() const { return toolBar_; }
     // The queries of the box, top first.
     std::vector<std::string> Queries();

@@ -140,6 +140,9 @@ LRESULT VDockMenu::OnDestroy() {
 void VDockMenu::OnSize(WPARAM type) {
     HWND main = control_.FrameWindow();
     if (type == SIZE_MINIMIZED) {
+        // Alone on the screen, the frame stays active while minimized: no
+        // deactivation keeps its focus.
+        KeepFocus();
         if (control_.MinimizeToTray() == 1 && control_.ShowInTray() == 1)
             HideTaskbarButton(main);
     } else if (type == SIZE_RESTORED) {
@@ -158,22 +161,35 @@ void VDockMenu::OnSize(WPARAM type) {
     }
 }
 
-// A box or dialog over the frame takes the focus with the activation. The
-// platform then gives it to the active result window, where typed keys are
-// lost: it goes back to the window that had it, while that is still there.
+// A box or dialog over the frame, or a minimize, takes the focus away. On
+// the frame's next activation the platform would give it to the active
+// result window, where typed keys are lost: it goes back to the window that
+// had it while that is still there, else to the first place keys go. That
+// window is kept after it was given back, as a restore from a minimize
+// activates the frame a second time after putting the focus on the frame
+// itself. An activation while still minimized waits for the restore.
 LRESULT VDockMenu::OnActivate(WPARAM state) {
     HWND main = control_.FrameWindow();
+    auto takesFocus = [main](HWND window) {
+        return window && ::IsChild(main, window) && ::IsWindowVisible(window) && ::IsWindowEnabled(window);
+    };
     if (LOWORD(state) == WA_INACTIVE) {
-        HWND focus = ::GetFocus();
-        focusWhenLeft_ = focus && ::IsChild(main, focus) ? focus : nullptr;
+        KeepFocus();
         return -1;
     }
-    HWND back = focusWhenLeft_;
-    focusWhenLeft_ = nullptr;
-    if (HIWORD(state) || !back || !::IsChild(main, back) || !::IsWindowVisible(back) || !::IsWindowEnabled(back))
+    if (HIWORD(state))
+        return -1;
+    HWND back = takesFocus(focusWhenLeft_) ? focusWhenLeft_ : control_.FirstFocus();
+    if (!back)
         return -1;
     ::SetFocus(back);
     return 0;
+}
+
+void VDockMenu::KeepFocus() {
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(control_.FrameWindow(), focus))
+        focusWhenLeft_ = focus;
 }
 
 void VDockMenu::OnHelp() {

@@ -10,6 +10,7 @@
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/ui/controlServices.h"
 #include "plugins/ui/dockMenu.h"
+#include "plugins/ui/dockSearchBar.h"
 #include "plugins/ui/layoutWindows.h"
 #include "plugins/ui/listServices.h"
 
@@ -301,7 +302,20 @@ bool UIControl::ShowMainWindow() {
     ::SetActiveWindow(window);
     ::SetForegroundWindow(window);
     ::BringWindowToTop(window);
+    // Laid out while hidden, the frame left the focus in the result
+    // window, which takes no keys.
+    if (HWND first = FirstFocus())
+        ::SetFocus(first);
     return true;
+}
+
+HWND UIControl::FirstFocus() {
+    VDockSearchBar* bar = ListServices().searchBar;
+    HWND edit = bar ? bar->QueryEdit() : nullptr;
+    // A floating search bar is a window of its own: focused, it would take
+    // the activation from the frame.
+    bool inFrame = edit && ::IsChild(FrameWindow(), edit);
+    return inFrame && ::IsWindowVisible(edit) && ::IsWindowEnabled(edit) ? edit : nullptr;
 }
 
 bool UIControl::AddTabStop(HWND window) {

@@ -106,6 +106,11 @@ public:
     // Moves the focus to the next visible tab stop, or the one before for
     // `backwards`; false when none took it.
     bool FocusNextTabStop(bool backwards = false);
+    // Where the keys go when the frame has no focus of its own to give
+    // back (at start, or when the window that had it went): the search
+    // bar's query box, as a search is what is typed here first. Null
+    // while that box cannot take the focus or is not in the frame.
+    HWND FirstFocus();
 
     // The window-behaviour flags and the language choice.
     int MinimizeToTray() const { return minimizeToTray_; }

@@ -19,12 +19,15 @@
 //   click X Y         posts a left click at the client point
 //   await-focus       waits (up to --wait) for the window to have its
 //                     thread's keyboard focus
+//   await-caret       waits (up to --wait) for the window to show its
+//                     thread's caret (a text box does while it has the focus)
 //   focus             prints "class|id|caption" of the window that has the
 //                     keyboard focus in the window's thread, then of each
 //                     window it lies in up to the window's top window
 //   raise             brings the window to the top without activating it
 //                     (a screenshot copies what the screen shows)
-//   maximize, restore posts what the caption's boxes send (WM_SYSCOMMAND)
+//   maximize, minimize, restore
+//                     posts what the caption's boxes send (WM_SYSCOMMAND)
 //   resize W H        gives the window that size, as a drag of its border
 //                     ends
 //   drag X Y X2 Y2    presses the left button at (X, Y) from the window's
@@ -212,6 +215,13 @@ HWND FocusOfThread(HWND window) {
 
 bool HasFocus(HWND window) { return FocusOfThread(window) == window; }
 
+bool ShowsCaret(HWND window) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) && info.hwndCaret == window &&
+           (info.flags & GUI_CARETBLINKING);
+}
+
 void PrintWindowLine(HWND window) {
     std::printf("%s|%d|%s\n", vesk::testing::WindowClassOf(window).c_str(), ::GetDlgCtrlID(window),
                 vesk::testing::WindowCaptionOf(window).c_str());
@@ -228,11 +238,11 @@ int PrintFocus(HWND window) {
     return 0;
 }
 
-int AwaitFocus(HWND window, const request& r) {
+int Await(HWND window, const request& r, bool (*condition)(HWND), const char* failure) {
     DWORD start = ::GetTickCount();
-    while (!HasFocus(window)) {
+    while (!condition(window)) {
         if (::GetTickCount() - start >= r.waitMs) {
-            std::fprintf(stderr, "vskdrive: the window did not get the focus\n");
+            std::fprintf(stderr, "vskdrive: %s\n", failure);
             return 1;
         }
         ::Sleep(50);
@@ -292,7 +302,9 @@ int Act(HWND window, const request& r) {
         return 3;
     }
     if (r.verb == "await-focus" && a.empty())
-        return AwaitFocus(window, r);
+        return Await(window, r, &HasFocus, "the window did not get the focus");
+    if (r.verb == "await-caret" && a.empty())
+        return Await(window, r, &ShowsCaret, "the window shows no caret");
     if (r.verb == "focus" && a.empty())
         return PrintFocus(window);
     if (r.verb == "raise" && a.empty()) {
@@ -301,8 +313,10 @@ int Act(HWND window, const request& r) {
         std::fprintf(stderr, "vskdrive: cannot raise the window (error %lu)\n", ::GetLastError());
         return 3;
     }
-    if ((r.verb == "maximize" || r.verb == "restore") && a.empty())
-        return Post(window, WM_SYSCOMMAND, r.verb == "maximize" ? SC_MAXIMIZE : SC_RESTORE, 0) ? 0 : 3;
+    if ((r.verb == "maximize" || r.verb == "minimize" || r.verb == "restore") && a.empty()) {
+        WPARAM box = r.verb == "maximize" ? SC_MAXIMIZE : r.verb == "minimize" ? SC_MINIMIZE : SC_RESTORE;
+        return Post(window, WM_SYSCOMMAND, box, 0) ? 0 : 3;
+    }
     if (r.verb == "resize" && a.size() == 2 && ParseNumber(a[0].c_str(), first) &&
         ParseNumber(a[1].c_str(), second) && first > 0 && second > 0) {
         if (::SetWindowPos(window, nullptr, 0, 0, static_cast<int>(first), static_cast<int>(second),
@@ -355,7 +369,9 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, r)) {
         std::fprintf(stderr,
                      "usage: vskdrive "
-                     "<find|caption|text|command|type|key|click|await-focus|focus|raise|maximize|restore|resize|drag|count|"
+                     "<find|caption|text|command|type|key|click|await-focus|await-caret|focus|raise|maximize|minimize|"
+                     "restore|resize|"
+                     "drag|count|"
                      "await-count|windows|children|rect|docks>"
                      " [--wait S] "
                      "--in CLASS [--caption TEXT] [--id N] [--in ...] [arguments]\n");

@@ -485,8 +485,10 @@ TEST_F(mainWindow, AMenuGivesTheFocusBackToTheWindowThatHadIt) {
 TEST_F(mainWindow, AWindowOverTheFrameGivesTheFocusBackWhenItCloses) {
     // A box or dialog over the frame (help, About, options) takes the
     // activation; once it is gone the keys go where the user was typing,
-    // unless that window went or was hidden meanwhile.
+    // or to the query box when that window went or was hidden meanwhile.
     HWND frame = frameWindow();
+    HWND query = dockedQueryEdit();
+    ASSERT_NE(query, nullptr);
     enum class meanwhile { nothing, hidden, destroyed };
     for (meanwhile change : {meanwhile::nothing, meanwhile::hidden, meanwhile::destroyed}) {
         HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr, nullptr,
@@ -512,10 +514,7 @@ TEST_F(mainWindow, AWindowOverTheFrameGivesTheFocusBackWhenItCloses) {
         pump();
         int row = static_cast<int>(change);
         EXPECT_EQ(::GetActiveWindow(), frame) << row;
-        if (change == meanwhile::nothing)
-            EXPECT_EQ(::GetFocus(), edit) << row;
-        else
-            EXPECT_NE(::GetFocus(), edit) << row;
+        EXPECT_EQ(::GetFocus(), change == meanwhile::nothing ? edit : query) << row;
         if (::IsWindow(edit))
             ::DestroyWindow(edit);
     }

@@ -14,6 +14,7 @@
 #include "plugins/Ombrel/agent.h"
 #include "plugins/Ombrel/manager.h"
 #include "plugins/Ombrel/moduleServices.h"
+#include "plugins/ui/dockSearchBar.h"
 #include "plugins/ui/layoutWindows.h"
 #include "plugins/ui/listServices.h"
 #include "plugins/ui/toolBars.h"
@@ -217,6 +218,22 @@ std::vector<outsideCall>& mainWindow::outsideCalls() { return made->calls; }
 void mainWindow::setShellAnswer(INT_PTR answer) { made->shellAnswer = answer; }
 void mainWindow::whileMessageShows(std::function<void()> action) { made->whileMessageShows = std::move(action); }
 HINSTANCE mainWindow::resources() { return made->resources; }
+
+HWND mainWindow::dockedQueryEdit() {
+    constexpr int top = 1;
+    IDockWnd* bar = made->control->LayoutWindow(layoutSlot::searchBar);
+    IDock* dock = made->frame->GetDock();
+    IDockArea* area = dock ? dock->GetDockArea(top) : nullptr;
+    if (!bar || !area)
+        return nullptr;
+    if (bar->GetDockAreaPos() != top) {
+        bar->Show();
+        area->Dock(bar, -1);
+        pump();
+    }
+    VDockSearchBar* search = ListServices().searchBar;
+    return search ? search->QueryEdit() : nullptr;
+}
 
 ss::IAgent* mainWindow::newAgent() {
     ss::IAgent* agent = createAs<ss::IAgent>(made->factory, made->token, "vesk::ss::CAgent");

@@ -83,6 +83,9 @@ protected:
     static void setShellAnswer(INT_PTR answer);
     // Runs while the next message boxes are "shown" (until SetUp clears it).
     static void whileMessageShows(std::function<void()> action);
+    // The search bar docked on top of the frame, as the client's layout
+    // has it; its query box's edit, or null.
+    static HWND dockedQueryEdit();
     // A new agent with one reference held by the caller.
     static ss::IAgent* newAgent();
     // The staged resource module.

@@ -1,6 +1,7 @@
 // Minimizing to the tray and starting minimized. Xvfb has no taskbar, so
 // the taskbar button cannot be seen: what shows is the frame hidden while
-// the tray icon stays, and the icon's click bringing the frame back.
+// the tray icon stays, and the icon's click bringing the frame back, active
+// and with the keyboard focus where it was.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -40,6 +41,19 @@ protected:
         ::SendMessageA(frameWindow(), VTrayCtrl::callbackMessage, 0, WM_LBUTTONDOWN);
         pump();
     }
+    // What the caption's boxes send.
+    void captionBox(WPARAM command) {
+        ::SendMessageA(frameWindow(), WM_SYSCOMMAND, command, 0);
+        pump();
+    }
+    // The window holding the test thread's caret while it shows.
+    static HWND caretShownIn() {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (!::GetGUIThreadInfo(::GetCurrentThreadId(), &info) || !(info.flags & GUI_CARETBLINKING))
+            return nullptr;
+        return info.hwndCaret;
+    }
 
     std::vector<int> saved;
     VTrayCtrl* tray = nullptr;
@@ -74,6 +88,101 @@ TEST_F(trayMinimize, MinimizingHidesTheFrameOnlyWhenItGoesToTheTray) {
         EXPECT_TRUE(::IsWindowVisible(frameWindow())) << c.name;
         EXPECT_EQ(::GetForegroundWindow(), frameWindow()) << c.name;
     }
+}
+
+struct comingBackCase {
+    const char* name;
+    int minimizeToTray;  // back by the icon's click, else by the caption's restore box
+    bool otherWindowMeanwhile;     // another window is active while the frame is minimized
+    bool activatedWhileMinimized;  // as a window manager may do before it restores
+    bool focusedWindowGoes;        // the window that had the focus is destroyed meanwhile
+};
+
+const comingBackCase comingBackCases[] = {
+    {"from the tray", 1, false, false, false},
+    {"from the tray, activated while minimized", 1, false, true, false},
+    {"from the tray, the focused window gone", 1, false, false, true},
+    {"from a minimize", 0, false, false, false},
+    {"from a minimize, another window active meanwhile", 0, true, false, false},
+    {"from a minimize, activated while minimized after another window", 0, true, true, false},
+    {"from a minimize, the focused window gone", 0, false, false, true},
+};
+
+TEST_F(trayMinimize, TheFrameComesBackActiveWithTheFocusWhereItWas) {
+    HWND frame = frameWindow();
+    HWND query = dockedQueryEdit();
+    ASSERT_NE(query, nullptr);
+    for (const comingBackCase& c : comingBackCases) {
+        control().SetMinimizeToTray(c.minimizeToTray);
+        control().SetShowInTray(1);
+        showNormal();
+        ::SetForegroundWindow(frame);
+        ::SetActiveWindow(frame);
+        HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr, nullptr,
+                                      nullptr);
+        ASSERT_NE(edit, nullptr);
+        ::SetFocus(edit);
+        pump();
+        ASSERT_EQ(::GetFocus(), edit) << c.name;
+
+        captionBox(SC_MINIMIZE);
+        ASSERT_TRUE(::IsIconic(frame)) << c.name;
+        HWND other = nullptr;
+        if (c.otherWindowMeanwhile) {
+            other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 200, 80,
+                                      nullptr, nullptr, nullptr, nullptr);
+            ASSERT_NE(other, nullptr);
+            ::SetActiveWindow(other);
+            pump();
+            ASSERT_EQ(::GetActiveWindow(), other) << c.name;
+        }
+        if (c.activatedWhileMinimized) {
+            ::SetActiveWindow(frame);
+            pump();
+        }
+        if (c.focusedWindowGoes)
+            ::DestroyWindow(edit);
+        if (c.minimizeToTray)
+            clickIcon();
+        else
+            captionBox(SC_RESTORE);
+
+        EXPECT_FALSE(::IsIconic(frame)) << c.name;
+        EXPECT_TRUE(::IsWindowVisible(frame)) << c.name;
+        EXPECT_EQ(::GetForegroundWindow(), frame) << c.name;
+        EXPECT_EQ(::GetActiveWindow(), frame) << c.name;
+        HWND wanted = c.focusedWindowGoes ? query : edit;
+        EXPECT_EQ(::GetFocus(), wanted) << c.name;
+        EXPECT_TRUE(pumpUntil([wanted] { return caretShownIn() == wanted; }, 30000)) << c.name;
+        if (other)
+            ::DestroyWindow(other);
+        if (::IsWindow(edit))
+            ::DestroyWindow(edit);
+    }
+}
+
+TEST_F(trayMinimize, ShowingTheFrameAtStartPutsTheFocusAndCaretInTheQueryBox) {
+    HWND frame = frameWindow();
+    HWND query = dockedQueryEdit();
+    ASSERT_NE(query, nullptr);
+    control().SetMinimizeOnStart(0);
+    // As the layout leaves it: the frame hidden, the focus in the active
+    // result window, which takes no keys.
+    ::ShowWindow(frame, SW_HIDE);
+    pump();
+    HWND client = ::FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    auto result = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+    ASSERT_NE(result, nullptr);
+    ::SetFocus(result);
+    pump();
+    ASSERT_NE(::GetFocus(), query);
+
+    EXPECT_TRUE(control().ShowMainWindow());
+    pump();
+    EXPECT_TRUE(::IsWindowVisible(frame));
+    EXPECT_EQ(::GetActiveWindow(), frame);
+    EXPECT_EQ(::GetFocus(), query);
+    EXPECT_TRUE(pumpUntil([query] { return caretShownIn() == query; }, 30000));
 }
 
 TEST_F(trayMinimize, TheIconsClickMinimizesAShownFrameToTheTray) {

@@ -199,7 +199,10 @@ LRESULT CALLBACK recordMouse(HWND window, UINT message, WPARAM w, LPARAM l) {
             return static_cast<short>(HIWORD(l)) - place.top < 10 ? HTCAPTION : HTCLIENT;
         }
         case WM_SYSCOMMAND:
-            Hear(w == SC_MAXIMIZE ? "maximize" : w == SC_RESTORE ? "restore" : "other");
+            Hear(w == SC_MAXIMIZE   ? "maximize"
+                 : w == SC_MINIMIZE ? "minimize"
+                 : w == SC_RESTORE  ? "restore"
+                                    : "other");
             return 0;
         case WM_NCLBUTTONDOWN:
             Hear("caption press " + std::to_string(w) + " at " + Point(l));
@@ -246,7 +249,8 @@ TEST(Driver, MaximizesResizesAndDragsAsTheSystemWould) {
     std::string at = std::string(" --in ") + ownThreadClass;
     EXPECT_EQ(runProgram(program + "maximize" + at), 0ul);
     EXPECT_EQ(runProgram(program + "restore" + at), 0ul);
-    EXPECT_EQ(HeardWithoutMoves(), (std::vector<std::string>{"maximize", "restore"}));
+    EXPECT_EQ(runProgram(program + "minimize" + at), 0ul);
+    EXPECT_EQ(HeardWithoutMoves(), (std::vector<std::string>{"maximize", "restore", "minimize"}));
 
     EXPECT_EQ(runProgram(program + "resize" + at + " 240 180"), 0ul);
     RECT place;
@@ -297,6 +301,36 @@ TEST(Driver, TextIsWhatTheWindowAnswersWhereTheCaptionIsWhatItWasMadeWith) {
     EXPECT_EQ(runProgram(program + "caption" + at, printed), 0ul);
     EXPECT_EQ(printed, "test window\r\n");
     EXPECT_EQ(runProgram(program + "text" + at + " extra", printed), 2ul);
+}
+
+// A window with a text box that takes the focus when asked.
+const char* const textBoxClass = "VeskDriverTestTextBox";
+constexpr UINT focusTheBox = WM_APP + 1;
+
+LRESULT CALLBACK holdTextBox(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_CREATE:
+            ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 5, 5, 150, 20, window, nullptr, nullptr, nullptr);
+            return 0;
+        case focusTheBox:
+            ::SetFocus(::FindWindowExA(window, nullptr, "EDIT", nullptr));
+            return 0;
+        default:
+            return ::DefWindowProcA(window, message, w, l);
+    }
+}
+
+TEST(Driver, AwaitsTheFocusAndTheCaretOfATextBox) {
+    threadWindow window(textBoxClass, holdTextBox, RECT{100, 100, 300, 150});
+    ASSERT_NE(window.get(), nullptr);
+    std::string program = "\"" + testsDir() + "\\vskdrive.exe\" ";
+    std::string box = std::string(" --in ") + textBoxClass + " --in Edit";
+    for (const char* verb : {"await-focus", "await-caret"})
+        EXPECT_EQ(runProgram(program + verb + box), 1ul) << verb << ": the box has no focus yet";
+    ASSERT_TRUE(::PostMessageA(window.get(), focusTheBox, 0, 0));
+    for (const char* verb : {"await-focus", "await-caret"})
+        EXPECT_EQ(runProgram(program + verb + " --wait 60" + box), 0ul) << verb;
+    EXPECT_EQ(runProgram(program + "await-caret --in " + textBoxClass), 1ul) << "the caret is the box's";
 }
 
 TEST(ImageStats, ColoursAreCountedAndAnyChangedPixelOrSizeChangesTheDigest) {

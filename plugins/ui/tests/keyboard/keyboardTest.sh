@@ -4,8 +4,10 @@
 # namespace with nothing but loopback, driven by real keys typed on that
 # display (xdotool), as a person at the keyboard would.
 # - The frame lies within the screen.
-# - Tab reaches the search box; after Alt+F and Escape the typed letters
-#   land in it.
+# - Letters typed as soon as the frame shows, with no click and no Tab
+#   first, land in the search box, and Enter there runs an offline search
+#   that the title names; after Alt+F and Escape the typed letters still
+#   land in the box.
 # - Tab from the search box reaches the host window's address box within
 #   one round; Shift+Tab from the result list goes back to the search box;
 #   a focused tab strip looks as it does repainted whole.
@@ -14,6 +16,10 @@
 #   player's hidden window and the audio toolbar stay.
 # - One F1 shows one "Missing Help file" box, and Enter leaves none; the
 #   letters typed then land in the search box that had the focus.
+# - With minimizing to the tray turned on (Ctrl+O, the General page's box
+#   clicked, OK), the frame minimized and its tray icon clicked (Wine's own
+#   small tray window, as the display has no tray), the frame is back with
+#   the caret in the search box, and a search typed then runs.
 # Screenshots and A's log are kept in <build folder>/tests/keyboard/.
 #   keyboardTest.sh <build folder> <wine program>
 # Exit code 77 (skipped) where network namespaces cannot be made or Xvfb or
@@ -44,6 +50,17 @@ keys() {
 }
 typed() {
   ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" xdotool type "$1" || hosts_fail "cannot type $1"
+}
+
+# A click of the real pointer in the middle of a screen rectangle
+# "left,top,right,bottom" (vskdrive rect); the pointer is parked in the
+# screen's corner after it, away from what may light up under it.
+clickAt() {
+  local left top right bottom
+  IFS=, read -r left top right bottom <<<"$1"
+  ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" xdotool mousemove $(((left + right) / 2)) \
+    $(((top + bottom) / 2)) mousedown 1 mouseup 1 mousemove $((${WALK_SCREEN%x*} - 1)) $((${WALK_SCREEN#*x} - 1)) ||
+    hosts_fail "cannot click at $1"
 }
 
 # Where the keyboard focus is: the focused window and those it lies in.
@@ -89,8 +106,13 @@ children() { drive children "${frame[@]}" --in MDIClient; }
 helpBox=(--in "#32770" --caption "Missing Help file")
 resultList=("${frame[@]}" --in MDIClient --in "Pelloran:Dravik32:ClientChild:1" --in SysListView32)
 
-step "first start on an 800x600 screen"
+step "first start on an 800x600 screen: a search typed at once"
 walk_start
+typed kiwi
+keys Return
+awaitCaption kiwi
+focusedIn "${searchBox[@]}" || hosts_fail "after the search the focus is in: $(focus)"
+drive await-caret --wait 30 "${searchBox[@]}" >/dev/null || hosts_fail "the search box shows no caret"
 walk_shot first-start frame
 place=$(drive rect "${frame[@]}") || hosts_fail "no frame"
 IFS=, read -r left top right bottom <<<"$place"
@@ -98,15 +120,14 @@ IFS=, read -r left top right bottom <<<"$place"
   hosts_fail "the frame lies at $place, beyond the 800x600 screen"
 walk_docks first
 
-step "Tab into the search box, Alt+F, Escape, then typed letters"
-for press in $(seq 20); do
-  focusedIn "${searchBox[@]}" && break
-  moveFocus Tab
-done
-focusedIn "${searchBox[@]}" || hosts_fail "Tab never reached the search box: $(focus)"
+step "Alt+F, Escape, then typed letters"
 keys alt+f
 keys Escape
-typed kiwi
+# The search leaves its text selected: End, so that a letter is added.
+keys End
+typed x
+awaitSearchText kiwix
+keys BackSpace
 awaitSearchText kiwi
 
 step "Tab from the search box reaches the address box within one round"
@@ -134,9 +155,7 @@ focusedIn "${resultList[@]}" || hosts_fail "Tab from the search box went to: $(f
 moveFocus shift+Tab
 focusedIn "${searchBox[@]}" || hosts_fail "Shift+Tab from the result list went to: $(focus)"
 
-step "an offline search and Ctrl+F6"
-keys Return
-awaitCaption kiwi
+step "Ctrl+F6 after the offline search"
 children | grep -q "^Pelloran:Dravik32:ClientChild:1|[0-9]*|Video Window|hidden$" ||
   hosts_fail "no hidden Video Window: $(children)"
 # The search leaves its text selected: End, so that a letter is added.
@@ -180,6 +199,41 @@ done
 keys End
 typed z
 awaitSearchText "${before}z"
+
+step "to the tray and back by its icon, then a search typed"
+options=(--in "#32770" --caption Options)
+keys ctrl+o
+box=$(drive rect --wait 30 "${options[@]}" --in Button --id 468) || hosts_fail "Ctrl+O showed no General page"
+clickAt "$box"
+ok=$(drive rect "${options[@]}" --in Button --id 1) || hosts_fail "the options have no OK button"
+clickAt "$ok"
+waited=0
+while drive find "${options[@]}" >/dev/null 2>&1; do
+  [ $waited -lt 300 ] || hosts_fail "OK left the options shown"
+  sleep 0.1
+  waited=$((waited + 1))
+done
+drive await-focus --wait 30 "${searchBox[@]}" >/dev/null || hosts_fail "after the options the focus is in: $(focus)"
+drive minimize "${frame[@]}" || hosts_fail "cannot minimize"
+# Minimized to the tray, the frame is hidden.
+waited=0
+while drive find "${frame[@]}" >/dev/null 2>&1; do
+  [ $waited -lt 300 ] || hosts_fail "the minimized frame did not go to the tray"
+  sleep 0.1
+  waited=$((waited + 1))
+done
+tray=(--in __winex11_standalone_tray --caption "Wine System Tray")
+drive raise --wait 10 "${tray[@]}" || hosts_fail "no icon in the notification area"
+icon=$(drive rect "${tray[@]}" --in __winex11_tray_icon) || hosts_fail "no tray icon"
+clickAt "$icon"
+drive find --wait 30 "${frame[@]}" >/dev/null || hosts_fail "the tray icon's click did not bring the frame back"
+drive await-focus --wait 30 "${searchBox[@]}" >/dev/null || hosts_fail "back from the tray the focus is in: $(focus)"
+drive await-caret --wait 30 "${searchBox[@]}" >/dev/null || hosts_fail "back from the tray the search box shows no caret"
+walk_shot back-from-tray frame
+keys Home shift+End
+typed plum
+keys Return
+awaitCaption plum
 
 step "Exit"
 walk_exit
