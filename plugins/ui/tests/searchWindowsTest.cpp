@@ -128,7 +128,7 @@ TEST_F(searchWindows, TheTitleNamesTheSearchShownAndTheHistoryOpensAClosedResult
         EXPECT_EQ(CellText(list, 0, 0), query + ".mp3") << how;
     };
     auto click = [&](int row) {
-        RECT place = {LVIR_LABEL};
+        RECT place = {LVIR_LABEL, 0, 0, 0};
         ASSERT_TRUE(::SendMessageA(rows, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&place)));
         LPARAM at = MAKELPARAM(place.left + 4, (place.top + place.bottom) / 2);
         ::PostMessageA(rows, WM_LBUTTONDOWN, MK_LBUTTON, at);

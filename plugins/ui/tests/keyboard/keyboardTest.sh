@@ -190,12 +190,7 @@ keys F1
 drive find --wait 30 "${helpBox[@]}" >/dev/null || hosts_fail "F1 showed no Missing Help file box"
 walk_shot help-box
 keys Return
-waited=0
-while drive find "${helpBox[@]}" >/dev/null 2>&1; do
-  [ $waited -lt 300 ] || hosts_fail "a Missing Help file box is left after Enter"
-  sleep 0.1
-  waited=$((waited + 1))
-done
+walk_awaitGone 30 "a Missing Help file box is left after Enter" "${helpBox[@]}"
 keys End
 typed z
 awaitSearchText "${before}z"
@@ -207,21 +202,11 @@ box=$(drive rect --wait 30 "${options[@]}" --in Button --id 468) || hosts_fail "
 clickAt "$box"
 ok=$(drive rect "${options[@]}" --in Button --id 1) || hosts_fail "the options have no OK button"
 clickAt "$ok"
-waited=0
-while drive find "${options[@]}" >/dev/null 2>&1; do
-  [ $waited -lt 300 ] || hosts_fail "OK left the options shown"
-  sleep 0.1
-  waited=$((waited + 1))
-done
+walk_awaitGone 30 "OK left the options shown" "${options[@]}"
 drive await-focus --wait 30 "${searchBox[@]}" >/dev/null || hosts_fail "after the options the focus is in: $(focus)"
 drive minimize "${frame[@]}" || hosts_fail "cannot minimize"
 # Minimized to the tray, the frame is hidden.
-waited=0
-while drive find "${frame[@]}" >/dev/null 2>&1; do
-  [ $waited -lt 300 ] || hosts_fail "the minimized frame did not go to the tray"
-  sleep 0.1
-  waited=$((waited + 1))
-done
+walk_awaitGone 30 "the minimized frame did not go to the tray" "${frame[@]}"
 tray=(--in __winex11_standalone_tray --caption "Wine System Tray")
 drive raise --wait 10 "${tray[@]}" || hosts_fail "no icon in the notification area"
 icon=$(drive rect "${tray[@]}" --in __winex11_tray_icon) || hosts_fail "no tray icon"

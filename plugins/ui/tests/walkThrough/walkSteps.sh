@@ -129,6 +129,18 @@ walk_settled() {
   echo "$name $digest" >>"$WALK_SHOTS/digests.txt"
 }
 
+# Waits at most the seconds for the window (a vskdrive path) to be gone,
+# else fails with the reason: walk_awaitGone <seconds> <reason> <path...>.
+walk_awaitGone() {
+  local limit=$1 reason=$2 waited=0
+  shift 2
+  while drive find "$@" >/dev/null 2>&1; do
+    [ $waited -lt $((limit * 10)) ] || hosts_fail "$reason"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+}
+
 walk_digest() { awk -v n="$1" '$1 == n { d = $2 } END { print d }' "$WALK_SHOTS/digests.txt"; }
 
 # Two screenshots taken before and after a change of state must differ.

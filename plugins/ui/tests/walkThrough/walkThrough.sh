@@ -163,12 +163,7 @@ drive find --wait 30 --in "#32770" --caption Options --in Static --caption "$ref
 walk_shot reporting-refused
 ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" xdotool key --clearmodifiers Return ||
   hosts_fail "cannot press Enter on the message"
-waited=0
-while drive find "${options[@]}" >/dev/null 2>&1; do
-  [ $waited -lt 300 ] || hosts_fail "the options dialog stayed after its message"
-  sleep 0.1
-  waited=$((waited + 1))
-done
+walk_awaitGone 30 "the options dialog stayed after its message" "${options[@]}"
 
 step "the tray icon"
 # Without a tray on the display, Wine shows the icons in a small window of
