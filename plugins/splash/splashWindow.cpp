@@ -72,7 +72,10 @@ HWND createSplashWindow() {
     if (!window)
         return nullptr;
     SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(splashStyle(GetWindowLongA(window, GWL_STYLE))));
-    ShowWindow(window, SW_SHOW);
+    // Shown without taking the activation: the keyboard stays where it was
+    // until the frame takes it (activated, the picture held keys typed as
+    // soon as the frame showed).
+    ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
     SetTimer(window, splashTimerId, splashShowMs, SplashTimerProc);
     return window;

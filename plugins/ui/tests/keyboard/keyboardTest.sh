@@ -4,7 +4,7 @@
 # namespace with nothing but loopback, driven by real keys typed on that
 # display (xdotool), as a person at the keyboard would.
 # - The frame lies within the screen.
-# - Letters typed as soon as the frame shows, with no click and no Tab
+# - Letters typed the moment the frame shows, with no click and no Tab
 #   first, land in the search box, and Enter there runs an offline search
 #   that the title names; after Alt+F and Escape the typed letters still
 #   land in the box.
@@ -107,10 +107,16 @@ helpBox=(--in "#32770" --caption "Missing Help file")
 resultList=("${frame[@]}" --in MDIClient --in "Pelloran:Dravik32:ClientChild:1" --in SysListView32)
 
 step "first start on an 800x600 screen: a search typed at once"
-walk_start
+# Typed the moment the frame is found, as a script or a quick person does:
+# the window system gives the frame the keyboard a moment later, and a
+# splash that held it then lost the keys.
+DISPLAY=$WALK_DISPLAY hosts_start a
+drive find --wait 90 "${frame[@]}" >/dev/null || hosts_fail "the main window did not show"
 typed kiwi
 keys Return
 awaitCaption kiwi
+drive find --wait 90 "${frame[@]}" --in "$dockClass" --caption View >/dev/null ||
+  hosts_fail "the main window did not show its layout"
 focusedIn "${searchBox[@]}" || hosts_fail "after the search the focus is in: $(focus)"
 drive await-caret --wait 30 "${searchBox[@]}" >/dev/null || hosts_fail "the search box shows no caret"
 walk_shot first-start frame
