@@ -87,8 +87,9 @@ void persistTargetFile::readFile() {
         return;
     }
     if (parse(text.get())) {
-        if (!holdsSettings())
-            startFromDefaults(path_ + " held no settings");
+        ref<Ihash> defaults = defaultValues();
+        if (!holdsSettings(defaults.get()))
+            startFrom(defaults, path_ + " held no settings");
         return;
     }
     if (pending_)
@@ -137,11 +138,10 @@ ref<Ihash> persistTargetFile::defaultValues() {
 // groups without values, or groups no module of this client has (their
 // names are those of the default settings). Taken as it is, it opens a
 // bare window at every start and is never repaired. Without the default
-// text, any value counts.
-bool persistTargetFile::holdsSettings() {
+// text (defaults null), any value counts.
+bool persistTargetFile::holdsSettings(Ihash* defaults) {
     if (!pending_ || pending_->empty())
         return false;
-    ref<Ihash> defaults = defaultValues();
     if (!defaults)
         return true;
     for (value g = pending_->first(); g.hasObject(); g = pending_->next())
@@ -167,8 +167,13 @@ void persistTargetFile::addValues(Ihash* other) {
 // What the file held (groups no module keeps) stays beside them. One line
 // tells what happened.
 void persistTargetFile::startFromDefaults(const std::string& what) {
+    startFrom(defaultValues(), what);
+}
+
+// The same with the default settings already read (null: none).
+void persistTargetFile::startFrom(const ref<Ihash>& defaults, const std::string& what) {
     std::string from = ", starting from defaults";
-    if (ref<Ihash> defaults = defaultValues()) {
+    if (defaults) {
         ref<Ihash> fromFile = pending_;
         pending_ = defaults;
         if (fromFile)

@@ -34,9 +34,10 @@ private:
     bool parse(Ibuffer* text);
     std::string defaultsModule() const;
     ref<Ihash> defaultValues();
-    bool holdsSettings();
+    bool holdsSettings(Ihash* defaults);
     void addValues(Ihash* other);
     void startFromDefaults(const std::string& what);
+    void startFrom(const ref<Ihash>& defaults, const std::string& what);
     void startFromDefaultsNeverWriting(const std::string& what);
     void takeRecords();
     bool keepDamagedFile();

@@ -169,17 +169,13 @@ void VDockMenu::OnSize(WPARAM type) {
 // activates the frame a second time after putting the focus on the frame
 // itself. An activation while still minimized waits for the restore.
 LRESULT VDockMenu::OnActivate(WPARAM state) {
-    HWND main = control_.FrameWindow();
-    auto takesFocus = [main](HWND window) {
-        return window && ::IsChild(main, window) && ::IsWindowVisible(window) && ::IsWindowEnabled(window);
-    };
     if (LOWORD(state) == WA_INACTIVE) {
         KeepFocus();
         return -1;
     }
     if (HIWORD(state))
         return -1;
-    HWND back = takesFocus(focusWhenLeft_) ? focusWhenLeft_ : control_.FirstFocus();
+    HWND back = control_.CanTakeFocus(focusWhenLeft_) ? focusWhenLeft_ : control_.FirstFocus();
     if (!back)
         return -1;
     ::SetFocus(back);

@@ -314,8 +314,11 @@ HWND UIControl::FirstFocus() {
     HWND edit = bar ? bar->QueryEdit() : nullptr;
     // A floating search bar is a window of its own: focused, it would take
     // the activation from the frame.
-    bool inFrame = edit && ::IsChild(FrameWindow(), edit);
-    return inFrame && ::IsWindowVisible(edit) && ::IsWindowEnabled(edit) ? edit : nullptr;
+    return CanTakeFocus(edit) ? edit : nullptr;
+}
+
+bool UIControl::CanTakeFocus(HWND window) {
+    return window && ::IsChild(FrameWindow(), window) && ::IsWindowVisible(window) && ::IsWindowEnabled(window);
 }
 
 bool UIControl::AddTabStop(HWND window) {

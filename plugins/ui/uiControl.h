@@ -111,6 +111,8 @@ public:
     // bar's query box, as a search is what is typed here first. Null
     // while that box cannot take the focus or is not in the frame.
     HWND FirstFocus();
+    // The window lies in the frame, shown and enabled: it can take keys.
+    bool CanTakeFocus(HWND window);
 
     // The window-behaviour flags and the language choice.
     int MinimizeToTray() const { return minimizeToTray_; }

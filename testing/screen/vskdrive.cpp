@@ -370,9 +370,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: vskdrive "
                      "<find|caption|text|command|type|key|click|await-focus|await-caret|focus|raise|maximize|minimize|"
-                     "restore|resize|"
-                     "drag|count|"
-                     "await-count|windows|children|rect|docks>"
+                     "restore|resize|drag|count|await-count|windows|children|rect|docks>"
                      " [--wait S] "
                      "--in CLASS [--caption TEXT] [--id N] [--in ...] [arguments]\n");
         return 2;
