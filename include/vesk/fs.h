@@ -27,6 +27,25 @@ constexpr int binary = 0x8000;
 }  // namespace openFlag
 constexpr int shareDenyNone = 0x40;
 
+// What tells one file from another whatever its name: the volume and the
+// file's index on it, with its size and last write time. A file deleted
+// and another made under its name differ in it, also where a file system
+// gives a freed index to the next new file.
+struct fileIdentity {
+    unsigned long volume = 0;
+    unsigned long indexHigh = 0, indexLow = 0;
+    unsigned long long size = 0;
+    unsigned long long lastWrite = 0;
+
+    bool sameFile(const fileIdentity& other) const {
+        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+    }
+    bool operator==(const fileIdentity& other) const {
+        return sameFile(other) && size == other.size && lastWrite == other.lastWrite;
+    }
+    bool operator!=(const fileIdentity& other) const { return !(*this == other); }
+};
+
 struct Ifile : virtual Igeneric {
     static constexpr const char* interfaceQuery = "struct vesk::fs::Ifile *";
     // True at once when already open. Measures the size, position 0.
@@ -51,7 +70,10 @@ struct Ifile : virtual Igeneric {
     // Flags 0: the current flags. Closed: 0. Else reopens with the new flags
     // and returns the previous ones, 0 when the new open failed.
     virtual int reopen(int flags, int shareMode) = 0;
-    virtual int reserved7() = 0;
+    // The identity of the open file (the one this object wrote, also when
+    // its name has gone meanwhile), else of the file at the path. False
+    // when there is none or the file system tells no index.
+    virtual bool identify(fileIdentity& identity) = 0;
     virtual int reserved8() = 0;
     virtual int reserved9() = 0;
     // A new file object for the copy (closed), null when the destination

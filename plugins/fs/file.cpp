@@ -48,25 +48,38 @@ Ibuffer* makeBuffer(void* bytes, unsigned length) {
                              static_cast<unsigned long>(length));
 }
 
-// Volume and index of an existing file: shared by every name it has (hard
-// links, short names, other spellings of the path). Some network file
-// systems give every file index 0; that tells nothing.
-bool fileIdentity(const char* path, BY_HANDLE_FILE_INFORMATION& info) {
+// Volume and index of a file: shared by every name it has (hard links,
+// short names, other spellings of the path). Some network file systems
+// give every file index 0; that tells nothing. A folder is no file.
+bool identityOf(HANDLE h, fileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !(info.nFileIndexHigh || info.nFileIndexLow))
+        return false;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.indexHigh = info.nFileIndexHigh;
+    identity.indexLow = info.nFileIndexLow;
+    identity.size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    identity.lastWrite = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                         info.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+bool identityOf(const char* path, fileIdentity& identity) {
     HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    bool known = GetFileInformationByHandle(h, &info) != 0;
+    bool known = identityOf(h, identity);
     CloseHandle(h);
-    return known && (info.nFileIndexHigh || info.nFileIndexLow);
+    return known;
 }
 
 // Both names lead to one file: copying would truncate the source first.
 bool sameFile(const char* a, const char* b) {
-    BY_HANDLE_FILE_INFORMATION infoA, infoB;
-    if (fileIdentity(a, infoA) && fileIdentity(b, infoB))
-        return infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
-               infoA.nFileIndexHigh == infoB.nFileIndexHigh && infoA.nFileIndexLow == infoB.nFileIndexLow;
+    fileIdentity identityA, identityB;
+    if (identityOf(a, identityA) && identityOf(b, identityB))
+        return identityA.sameFile(identityB);
     char fullA[MAX_PATH], fullB[MAX_PATH];
     DWORD na = GetFullPathNameA(a, MAX_PATH, fullA, nullptr);
     DWORD nb = GetFullPathNameA(b, MAX_PATH, fullB, nullptr);
@@ -293,6 +306,14 @@ bool file::setPath(const char* path) {
     path_ = copy;
     measureClosed();
     return true;
+}
+
+bool file::identify(fileIdentity& identity) {
+    if (isOpen()) {
+        auto h = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor_));
+        return h != INVALID_HANDLE_VALUE && identityOf(h, identity);
+    }
+    return path_ && identityOf(path_, identity);
 }
 
 bool file::exists() {

@@ -20,7 +20,7 @@ public:
     int write(Ibuffer* data, unsigned offset) override;
     unsigned long long getSize() override { return size_; }
     int reopen(int flags, int shareMode) override;
-    int reserved7() override { return 0; }
+    bool identify(fileIdentity& identity) override;
     int reserved8() override { return 0; }
     int reserved9() override { return 0; }
     Ifile* copyTo(const char* destination, bool overwrite) override;

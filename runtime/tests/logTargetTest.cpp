@@ -63,7 +63,7 @@ public:
     int write(Ibuffer*, unsigned) override { return 0; }
     unsigned long long getSize() override { return 0; }
     int reopen(int, int) override { return 0; }
-    int reserved7() override { return 0; }
+    bool identify(fs::fileIdentity&) override { return false; }
     int reserved8() override { return 0; }
     int reserved9() override { return 0; }
     Ifile* copyTo(const char*, bool) override { return nullptr; }

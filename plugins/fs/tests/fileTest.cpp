@@ -305,6 +305,44 @@ TEST(File, SetPathClosesAndMeasuresRemoveDeletes) {
     EXPECT_FALSE(f->exists());
 }
 
+// A file is told from another by the file itself: its identity follows it
+// to another name, the open file keeps its own whatever its name holds
+// now, and a new file made under the old name is another.
+TEST(File, IdentityIsTheFilesNotItsNames) {
+    tempDir dir;
+    auto f = fileAt(dir.file("a"));
+    ASSERT_TRUE(f->open(0x8122, share));
+    EXPECT_EQ(f->write(bytesBuffer("partial"), 0), 7);
+    fs::fileIdentity open, byName;
+    ASSERT_TRUE(f->identify(open));
+    ASSERT_TRUE(fileAt(dir.file("a"))->identify(byName));
+    EXPECT_TRUE(byName.sameFile(open));
+    EXPECT_EQ(byName.size, 7u);
+    ASSERT_TRUE(f->close());
+
+    fs::fileIdentity closed, moved, made;
+    ASSERT_TRUE(f->identify(closed)) << "closed: by its path";
+    EXPECT_TRUE(closed.sameFile(open));
+    ASSERT_TRUE(MoveFileA(dir.file("a").c_str(), dir.file("b").c_str()));
+    ASSERT_TRUE(fileAt(dir.file("b"))->identify(moved));
+    EXPECT_TRUE(moved == closed) << "renamed, the same file";
+    ASSERT_TRUE(writeFile(dir.file("a"), "another"));
+    ASSERT_TRUE(f->identify(made));
+    EXPECT_FALSE(made.sameFile(closed)) << "the same name and size, another file";
+
+    ASSERT_TRUE(f->open(of::binary | of::writeOnly, share));
+    EXPECT_EQ(f->write(bytesBuffer("x"), 7), 1);
+    fs::fileIdentity written;
+    ASSERT_TRUE(f->identify(written));
+    EXPECT_TRUE(written.sameFile(made));
+    EXPECT_FALSE(written == made) << "written to since, it is no longer the file as it was";
+    ASSERT_TRUE(f->close());
+
+    fs::fileIdentity none;
+    EXPECT_FALSE(fileAt(dir.file("missing"))->identify(none));
+    EXPECT_FALSE(fileAt(dir.path())->identify(none)) << "a folder is no file";
+}
+
 TEST(File, ExistsDoesNotChangeTheObject) {
     tempDir dir;
     ASSERT_TRUE(writeFile(dir.file("e"), "e"));
