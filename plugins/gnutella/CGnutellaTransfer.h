@@ -52,9 +52,14 @@ public:
     unsigned char viaPush = 0;      // the source connected back by GIV after a push request
     char tempFolder[260] = {};      // the manager's temporary folder when the download started
     char localName[260] = {};       // the file's name in the temporary and download folders
-    // This download made the file of localName in the temporary folder: a
-    // start from byte 0 may write it again, never a file someone else left.
-    bool ownsPartialFile = false;
+    // The partial file this download made: open now, or closed and known by
+    // the file itself as it was closed (by its name alone where the file
+    // system tells no identity). Only that file is resumed or written again
+    // from byte 0, never another that has its name now (the temporary
+    // folder emptied and another download's file made there).
+    enum class ownFile { none, open, identified, byName };
+    ownFile partialFile = ownFile::none;
+    fs::fileIdentity partialFileIdentity;
     std::uint32_t code = 0;         // 0 complete, an HTTP status, 990-999, or a socket error
     std::uint32_t percent = 0;
     unsigned char pushServentId[16] = {};  // from the Push descriptor that started an upload
@@ -73,6 +78,8 @@ public:
     // Download bookkeeping of the transfer side.
     unsigned char sendWaiting = 0;         // the request was refused once; the 5000 ms run from the stamp
     std::string responseHeader;            // the answer's bytes until its header is complete
+    // The first byte of the answer being read.
+    std::uint32_t answerStart = 0;
     // One past the last byte the answer being read announced (never past
     // fileSize): nothing after it is written. An answer that ends before
     // the file does is followed by a request for the rest.

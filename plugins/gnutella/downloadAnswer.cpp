@@ -156,6 +156,16 @@ std::uint64_t AnnouncedEnd(const std::string& lowerHeader, std::uint64_t start, 
     return fileSize;
 }
 
+bool AnswersWholeFile(const std::string& lowerHeader, std::uint64_t fileSize) {
+    if (lineValue(lowerHeader, "content-range:") != std::string::npos)
+        return false;
+    std::size_t at = lineValue(lowerHeader, "content-length:");
+    std::uint64_t length = 0;
+    if (at == std::string::npos)
+        return true;
+    return readNumber(lowerHeader, at, fileSize, length) && length == fileSize;
+}
+
 vendorImage VendorOf(const std::string& clientName) {
     std::string name = lowerCase(clientName);
     if (name.find("bearshare") != std::string::npos)

@@ -40,6 +40,11 @@ rangeStart RangeStartFrom(const std::string& lowerHeader, std::uint64_t limit, s
 // file's end (nor before start).
 std::uint64_t AnnouncedEnd(const std::string& lowerHeader, std::uint64_t start, std::uint64_t fileSize);
 
+// From a lower-case header: the answer is the whole file from byte 0 (no
+// Content-Range, and a Content-Length, when given, of exactly fileSize),
+// as a source that ignores ranges sends it.
+bool AnswersWholeFile(const std::string& lowerHeader, std::uint64_t fileSize);
+
 // The client icon for a client name.
 vendorImage VendorOf(const std::string& clientName);
 

@@ -180,6 +180,9 @@ int OnReceiveClosed(CGnutellaHost* host) {
     if (transfer->bytesDone >= std::min(transfer->answerEnd, transfer->fileSize))
         return AfterPiece(host);
     SetTransferState(host, transferState::downloadFailed);  // for its cleared percent
+    // An answer that brought no byte is not worth asking for again as is.
+    if (transfer->bytesDone == transfer->answerStart)
+        return EndFailedDownload(host, 998, {retryAction, removeAction});
     return EndFailedDownload(host, 998, {startAction, retryAction, removeAction});
 }
 

@@ -84,30 +84,34 @@ int answerRefused(CGnutellaHost* host, const std::string& statusLine) {
 constexpr int newPartialFlags =
     fs::openFlag::readWrite | fs::openFlag::sequential | fs::openFlag::create | fs::openFlag::binary;
 
+// Opens the transfer's file object with the flags; false when it failed.
+bool openOwnPartialFile(CGnutellaTransfer* transfer, int flags) {
+    if (!transfer->file->open(flags, fs::shareDenyNone))
+        return false;
+    transfer->partialFile = CGnutellaTransfer::ownFile::open;
+    return true;
+}
+
 // An answer from byte 0 while a file of the local name is there. The
 // download's own partial file (a retry) is written again from its start,
-// so that no stale part of it is left behind; a file that someone else left
-// there stays as it is, and the download takes a free name. 0, or 996.
+// so that no stale part of it is left behind; any other file stays as it
+// is, and the download takes a free name. 0, or 996.
 std::uint32_t startPartialFileAgain(CGnutellaTransfer* transfer) {
-    if (transfer->ownsPartialFile)
-        return transfer->file->open(newPartialFlags | fs::openFlag::truncate, fs::shareDenyNone) ? 0 : 996;
+    if (IsOwnPartialFile(transfer, transfer->file))
+        return openOwnPartialFile(transfer, newPartialFlags | fs::openFlag::truncate) ? 0 : 996;
     if (MakeUniqueFileName(transfer) != 0)
         return 996;
-    transfer->ownsPartialFile = true;
+    transfer->partialFile = CGnutellaTransfer::ownFile::open;
     return 0;
 }
 
-// The partial file for an answer that starts at byte start: resumed when a
-// partial file of exactly that length is there, else new (under a free
-// name when a file of the local name is there that this download did not
-// make). 0, or the failure's code.
+// The partial file for an answer that starts at byte start: the download's
+// own resumed when it is exactly that long, else new (under a free name
+// when another file has the local name). 0, or the failure's code.
 std::uint32_t openPartialFile(CGnutellaTransfer* transfer, std::uint32_t start) {
     if (!transfer->localName[0])
         CopyText(transfer->localName, SafeLocalName(transfer->remoteName));
-    if (transfer->file) {
-        transfer->file->close();
-        transfer->file->release();
-    }
+    CloseTransferFile(transfer);
     transfer->file = NewFileObject(JoinPath(transfer->tempFolder, transfer->localName));
     if (!transfer->file)
         return 996;
@@ -115,10 +119,9 @@ std::uint32_t openPartialFile(CGnutellaTransfer* transfer, std::uint32_t start) 
     if (transfer->file->exists()) {
         if (start == 0)
             return startPartialFileAgain(transfer);
-        if (transfer->file->getSize() != start)
+        if (transfer->file->getSize() != start || !IsOwnPartialFile(transfer, transfer->file))
             return 990;
-        return transfer->file->open(fs::openFlag::writeOnly | fs::openFlag::sequential | fs::openFlag::binary,
-                                    fs::shareDenyNone)
+        return openOwnPartialFile(transfer, fs::openFlag::writeOnly | fs::openFlag::sequential | fs::openFlag::binary)
                    ? 0
                    : 990;
     }
@@ -126,10 +129,7 @@ std::uint32_t openPartialFile(CGnutellaTransfer* transfer, std::uint32_t start) 
     // would leave a hole of zeros in a file that counts as complete.
     if (start > 0)
         return 990;
-    if (!transfer->file->open(newPartialFlags, fs::shareDenyNone))
-        return 996;
-    transfer->ownsPartialFile = true;
-    return 0;
+    return openOwnPartialFile(transfer, newPartialFlags) ? 0 : 996;
 }
 
 Ibuffer* newBuffer() {
@@ -170,6 +170,14 @@ int readAnswer(CGnutellaHost* host, std::size_t headerLength) {
     std::uint64_t start = 0;
     if (RangeStartFrom(header, transfer->fileSize, start) == rangeStart::beyondLimit)
         return failDownload(host, 990);
+    // The request asked from the bytes held. An answer from elsewhere adds
+    // nothing a next request would not undo (a source that ignores ranges
+    // and holds less than its hit said answers every request alike), so
+    // only the whole file from byte 0 starts the download over.
+    std::uint32_t asked = transfer->bytesDone;
+    if (asked > 0 && start != asked && !(start == 0 && AnswersWholeFile(header, transfer->fileSize)))
+        return endDownloadNow(host, 998);
+    transfer->answerStart = static_cast<std::uint32_t>(start);
     transfer->answerEnd = static_cast<std::uint32_t>(AnnouncedEnd(header, start, transfer->fileSize));
     // An answer that announces none of the bytes still missing could only
     // be asked again for ever.

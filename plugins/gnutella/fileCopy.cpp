@@ -12,6 +12,7 @@
 #include "plugins/gnutella/CGnutellaHost.h"
 #include "plugins/gnutella/CGnutellaTransfer.h"
 #include "plugins/gnutella/deferredCalls.h"
+#include "plugins/gnutella/downloadActions.h"
 #include "plugins/gnutella/fixedText.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/localFiles.h"
@@ -63,6 +64,25 @@ void writeMoved(CGnutellaTransfer* transfer, const std::string& movedTo) {
     transfer->code = 0;
 }
 
+// The download's partial file is not where it was written (removed, or
+// another file made under its name meanwhile): its bytes are lost, and the
+// row says so instead of naming a file that is not there.
+void writeLost(CGnutellaTransfer* transfer) {
+    transfer->code = 997;
+    ShowFailure(transfer);
+    SetRowNumber(transfer->row, IDS_GNU_FIELD_PROGRESS, -1);
+    SetTransferActions(transfer->row,
+                       {{IDS_GNU_ACTION_RETRY, &retry_download}, {IDS_GNU_ACTION_REMOVE, &remove_download}});
+}
+
+bool ownPartialFileIsThere(const CGnutellaTransfer* transfer) {
+    fs::Ifile* atPath = NewFileObject(partialPath(transfer));
+    bool there = IsOwnPartialFile(transfer, atPath);
+    if (atPath)
+        atPath->release();
+    return there;
+}
+
 }  // namespace
 
 int StartFileCopy(CGnutellaHost* host) {
@@ -86,8 +106,11 @@ int file_copy_thread(Ithread* thread) {
     if (transfer) {
         // A copy across volumes stops when the module unloads (the file
         // then stays in the temporary folder); the unload waits for it.
-        std::string movedTo = MoveToFreeName(partialPath(transfer), destinationOf(transfer),
-                                             [thread] { return thread->shouldRun() != 0; });
+        bool there = ownPartialFileIsThere(transfer);
+        std::string movedTo;
+        if (there)
+            movedTo = MoveToFreeName(partialPath(transfer), destinationOf(transfer),
+                                     [thread] { return thread->shouldRun() != 0; });
         {
             // The window is called once the lock is let go; a removal that
             // lands before that call keeps the row out of the window.
@@ -96,7 +119,10 @@ int file_copy_thread(Ithread* thread) {
             // A row removed meanwhile has left the window (and may be
             // downloaded anew): it is not written again.
             if (host->m_State != transferState::removing) {
-                writeMoved(transfer, movedTo);
+                if (there)
+                    writeMoved(transfer, movedTo);
+                else
+                    writeLost(transfer);
                 ShowDownload(transfer->row);
             }
             if (host->m_State == transferState::movingFile)

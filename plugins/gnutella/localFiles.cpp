@@ -58,6 +58,41 @@ fs::Ifile* NewFileObject(const std::string& path) {
     return file;
 }
 
+void CloseTransferFile(CGnutellaTransfer* transfer) {
+    fs::Ifile* file = transfer ? transfer->file : nullptr;
+    if (!file)
+        return;
+    using ownFile = CGnutellaTransfer::ownFile;
+    fs::fileIdentity open, closed;
+    bool own = transfer->partialFile == ownFile::open;
+    bool told = own && file->identify(open);
+    file->close();
+    // Read again by the name once closed, as a system may stamp the last
+    // write at the close; the name must still lead to the file that was open.
+    if (told && file->identify(closed) && closed.sameFile(open)) {
+        transfer->partialFile = ownFile::identified;
+        transfer->partialFileIdentity = closed;
+    } else {
+        transfer->partialFile = own && !told ? ownFile::byName : ownFile::none;
+    }
+    file->release();
+    transfer->file = nullptr;
+}
+
+bool IsOwnPartialFile(const CGnutellaTransfer* transfer, fs::Ifile* atPath) {
+    if (!transfer || !atPath)
+        return false;
+    fs::fileIdentity now;
+    switch (transfer->partialFile) {
+        case CGnutellaTransfer::ownFile::identified:
+            return atPath->identify(now) && now == transfer->partialFileIdentity;
+        case CGnutellaTransfer::ownFile::byName:
+            return atPath->exists();
+        default:
+            return false;
+    }
+}
+
 int MakeUniqueFileName(CGnutellaTransfer* transfer) {
     if (!transfer || !transfer->file)
         return -1;

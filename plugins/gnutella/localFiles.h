@@ -40,6 +40,14 @@ std::string ManagerFolder(bool download);
 // caller, or null.
 fs::Ifile* NewFileObject(const std::string& path);
 
+// Closes the transfer's file and lets it go; a partial file the download
+// made is remembered as it was closed.
+void CloseTransferFile(CGnutellaTransfer* transfer);
+
+// The file at the transfer's partial path (atPath, an object for that path)
+// is the partial file the download last closed.
+bool IsOwnPartialFile(const CGnutellaTransfer* transfer, fs::Ifile* atPath);
+
 // Opens the transfer's file object on the first numbered variant of the
 // safe remote name that is free in the transfer's temporary folder and
 // makes it the local name. 0, or -1 without a transfer or file, or when

@@ -7,6 +7,7 @@
 #include "plugins/gnutella/CGnutellaTransfer.h"
 #include "plugins/gnutella/clock.h"
 #include "plugins/gnutella/httpMessages.h"
+#include "plugins/gnutella/localFiles.h"
 #include "plugins/gnutella/resources.h"
 #include "plugins/gnutella/transferRows.h"
 
@@ -77,12 +78,7 @@ void ReleaseTransfer(CGnutellaHost* host) {
         return;
     if (host->m_Link)
         host->m_Link->close();
-    CGnutellaTransfer* transfer = host->m_Transfer;
-    if (transfer && transfer->file) {
-        transfer->file->close();
-        transfer->file->release();
-        transfer->file = nullptr;
-    }
+    CloseTransferFile(host->m_Transfer);
 }
 
 void NoteProgress(CGnutellaTransfer* transfer) {

@@ -350,6 +350,73 @@ TEST_F(Downloads, ASourceThatCapsItsAnswersIsAskedForTheRestUntilTheFileIsWhole)
     }
 }
 
+// A source is asked for the rest only while its answers bring bytes the
+// download did not hold. One that holds less than its hit said and ignores
+// ranges (as a plain web server whose file shrank), one that answers from
+// another byte than asked, or one that closes after the header would
+// otherwise be asked again without end: the download ends as lost, with
+// the bytes it holds kept. A source that caps its answers still completes.
+TEST_F(Downloads, ASourceIsAskedForTheRestOnlyWhileItsAnswersBringNewBytes) {
+    const std::uint32_t size = 5551, first = 11;
+    std::string file = FileBytes(21, 0, size);
+    auto ranged = [&](std::size_t from, std::size_t last, bool body) {
+        std::string header = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) + "-" +
+                             std::to_string(last) + "/" + std::to_string(size) +
+                             "\r\nContent-Length: " + std::to_string(last + 1 - from) + "\r\n\r\n";
+        return header + (body ? file.substr(from, last + 1 - from) : std::string());
+    };
+    const std::string firstPiece = ranged(0, first - 1, true);
+    struct row {
+        const char* name;
+        std::string firstAnswer, laterAnswers;  // each sent, then the connection closed
+    } rows[] = {
+        {"200 with fewer bytes than listed, whatever the range", okAnswer(first) + file.substr(0, first),
+         okAnswer(first) + file.substr(0, first)},
+        {"206 from byte 0 again", firstPiece, firstPiece},
+        {"206 from a later byte than asked", firstPiece, ranged(100, 110, true)},
+        {"the header, then the close", firstPiece, ranged(first, size - 1, false)},
+    };
+    for (const row& t : rows) {
+        SCOPED_TRACE(t.name);
+        scriptedUploader source;
+        source.then(SendsAndCloses(t.firstAnswer));
+        for (int k = 0; k < 8; ++k)
+            source.then(SendsAndCloses(t.laterAnswers));
+        ref<ss::IAgent> result = resultRow("shrunk.bin", size, source.port());
+        ss::IAgent* r = result.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        ASSERT_TRUE(stepUntil([&] { return ended(r); })) << source.requests().size() << " requests";
+        EXPECT_EQ(transferOf(r)->code, 998u);
+        EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), FailureText(998));
+        EXPECT_EQ(colour(r), 0xAFu);
+        EXPECT_EQ(actionsOf(r), (std::vector<unsigned>{IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY}));
+        EXPECT_EQ(running(), 0u);
+        for (int i = 0; i < 20; ++i)
+            TransferStep();
+        ASSERT_EQ(source.requests().size(), 2u) << "the first request and one for the rest";
+        EXPECT_NE(source.requests()[1].find("\r\nRange: bytes=11-\r\n"), std::string::npos);
+        EXPECT_EQ(readFile(temp.file("shrunk.bin")), file.substr(0, first)) << "the bytes held are kept";
+        DestroyHosts(g_TransferHostList);
+        DeleteFileA(temp.file("shrunk.bin").c_str());
+    }
+
+    // A source that caps each answer, closing after it, brings new bytes
+    // every time and is asked until the file is whole.
+    scriptedUploader source;
+    std::mutex lock;
+    std::vector<std::string> requests;
+    for (int k = 0; k < 3; ++k)
+        source.then(CapsAnswers({file, 2000, 0, true, &lock, &requests}));
+    ref<ss::IAgent> result = resultRow("capped.bin", size, source.port());
+    ss::IAgent* r = result.get();
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return ended(r) && number(r, "AFD") == 2; })) << column(r, IDS_GNU_FIELD_STATUS);
+    EXPECT_EQ(transferOf(r)->code, 0u);
+    EXPECT_TRUE(readFile(downloads.file("capped.bin")) == file) << "byte for byte";
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(requests.size(), 3u);
+}
+
 // Bytes past the end the answer announced, or past the size the hit named,
 // never reach the file.
 TEST_F(Downloads, BytesPastTheAnnouncedEndOrTheSizeAreNotWritten) {
@@ -708,6 +775,139 @@ TEST_F(Downloads, StopThenRetryFromTheFirstByteIntoItsOwnPartialFileThenRemove) 
         ASSERT_TRUE(stepUntil([] { return g_TransferHostList.IsEmpty(); }));
         DeleteFileA(downloads.file(c.localName).c_str());
         DeleteFileA(temp.file("song.mp3").c_str());
+    }
+}
+
+// A download knows its partial file by the file itself, not by its name.
+// The temporary folder is emptied after a stop, and another download of the
+// same name makes that file and writes it: Retry takes a free name, and the
+// other download's file keeps its own bytes. Both end as their sources.
+TEST_F(Downloads, ARetryNeverWritesIntoAnotherDownloadsFileOfItsName) {
+    // The parts differ in length: a freed index may be given to the next new
+    // file, and the other download's file must not pass for this one's.
+    const std::uint32_t size = 40000, part = 15000, partC = 16000;
+    std::string fileA = FileBytes(31, 0, size), fileC = FileBytes(32, 0, size);
+    gate rest;
+    scriptedUploader sourceA, sourceC;
+    sourceA.then(SendsAndHolds(okAnswer(size) + fileA.substr(0, part)));  // stalls part of the way
+    sourceA.then(SendsAndHolds(okAnswer(size) + fileA));
+    sourceC.then([&](connection& link) {
+        if (link.send(okAnswer(size) + fileC.substr(0, partC)) && rest.waitFor(1, *link.stopping))
+            link.send(fileC.substr(partC));
+        link.hold();
+    });
+    ref<ss::IAgent> rowA = resultRow("same.bin", size, sourceA.port());
+    ref<ss::IAgent> rowC = resultRow("same.bin", size, sourceC.port());
+    ss::IAgent* a = rowA.get();
+    ss::IAgent* c = rowC.get();
+    auto holds = [&](ss::IAgent* row, std::uint32_t bytes) {
+        CGnutellaTransfer* t = transferOf(row);
+        return t && t->bytesDone == bytes;
+    };
+    auto moved = [&](ss::IAgent* row) {
+        CGnutellaTransfer* t = transferOf(row);
+        return ended(row) && t && !t->copyRunning && (t->code != 0 || number(row, "AFD") == 2);
+    };
+
+    ASSERT_TRUE(fire(a, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return holds(a, part); }));
+    ASSERT_TRUE(fire(a, IDS_GNU_ACTION_STOP));
+    ASSERT_TRUE(stepUntil([&] { return ended(a); }));
+    ASSERT_TRUE(DeleteFileA(temp.file("same.bin").c_str())) << "the temporary folder emptied";
+
+    ASSERT_TRUE(fire(c, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return holds(c, partC); }));
+    ASSERT_TRUE(fire(a, IDS_GNU_ACTION_RETRY));
+    ASSERT_TRUE(stepUntil([&] { return moved(a); }));
+    EXPECT_EQ(transferOf(a)->code, 0u) << column(a, IDS_GNU_FIELD_STATUS);
+    EXPECT_EQ(std::string(transferOf(a)->localName), "same[0].bin");
+    EXPECT_TRUE(readFile(downloads.file("same[0].bin")) == fileA) << "byte for byte";
+    EXPECT_TRUE(readFile(temp.file("same.bin")) == fileC.substr(0, partC)) << "the other download's bytes";
+
+    rest.open(1);
+    ASSERT_TRUE(stepUntil([&] { return moved(c); }));
+    EXPECT_EQ(transferOf(c)->code, 0u) << column(c, IDS_GNU_FIELD_STATUS);
+    EXPECT_TRUE(readFile(downloads.file("same.bin")) == fileC) << "byte for byte";
+    EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "no partial file left";
+}
+
+// On Linux a download's temporary file can be removed while it is written
+// (Windows refuses that); the download goes on writing the removed file.
+// When its name then holds nothing, a folder or another file, the finished
+// download fails as unwritable with Retry, instead of saying the file stays
+// where it is not; whatever holds the name now is left alone.
+TEST_F(Downloads, AFinishedFileThatIsNoLongerInTheTemporaryFolderFailsTheDownload) {
+    const std::uint32_t size = 30000;
+    struct {
+        const char* name;
+        std::function<bool(const std::string&)> replace;  // what the partial file's name holds then
+        const char* localNameAfterRetry;                   // not retried when empty
+    } cases[] = {
+        {"nothing", [](const std::string&) { return true; }, "gone.bin"},
+        {"a folder", [](const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }, ""},
+        {"another download's file",
+         [](const std::string& path) { return vesk::testing::writeFile(path, "another download's bytes"); },
+         "gone[0].bin"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        std::string file = FileBytes(33, 0, size);
+        gate last;
+        scriptedUploader source;
+        source.then([&](connection& link) {
+            if (link.send(okAnswer(size) + file.substr(0, size - 1)) && last.waitFor(1, *link.stopping))
+                link.send(file.substr(size - 1));
+            link.hold();
+        });
+        source.then(SendsAndHolds(okAnswer(size) + file));
+        ref<ss::IAgent> result = resultRow("gone.bin", size, source.port());
+        ss::IAgent* r = result.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* transfer = transferOf(r);
+            return transfer && transfer->bytesDone == size - 1;
+        }));
+
+        // The open file leaves its name, as a removed file goes on being
+        // written; then the name holds what the case gives.
+        vesk::testing::tempDir removed;
+        std::string partial = temp.file("gone.bin");
+        fs::Ifile* open = transferOf(r)->file;
+        ASSERT_TRUE(open->close());
+        ASSERT_TRUE(MoveFileA(partial.c_str(), removed.file("gone.bin").c_str()));
+        ASSERT_TRUE(open->setPath(removed.file("gone.bin").c_str()));
+        ASSERT_TRUE(open->open(fs::openFlag::writeOnly | fs::openFlag::binary, fs::shareDenyNone));
+        ASSERT_TRUE(t.replace(partial));
+        std::string heldThere = readFile(partial);
+        DWORD kindThere = GetFileAttributesA(partial.c_str());
+        last.open(1);
+
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* transfer = transferOf(r);
+            return ended(r) && transfer && !transfer->copyRunning;
+        }));
+        EXPECT_EQ(transferOf(r)->code, 997u);
+        EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), FailureText(997));
+        EXPECT_EQ(colour(r), 0xAFu);
+        EXPECT_EQ(actionsOf(r), (std::vector<unsigned>{IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY}));
+        EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{}) << "nothing moved";
+        EXPECT_EQ(GetFileAttributesA(partial.c_str()), kindThere) << "what holds the name is left alone";
+        EXPECT_EQ(readFile(partial), heldThere);
+
+        if (t.localNameAfterRetry[0]) {
+            ASSERT_TRUE(fire(r, IDS_GNU_ACTION_RETRY));
+            ASSERT_TRUE(stepUntil([&] {
+                CGnutellaTransfer* transfer = transferOf(r);
+                return ended(r) && transfer && !transfer->copyRunning && number(r, "AFD") == 2;
+            })) << column(r, IDS_GNU_FIELD_STATUS);
+            EXPECT_TRUE(readFile(downloads.file(t.localNameAfterRetry)) == file) << "byte for byte";
+            EXPECT_EQ(readFile(partial), heldThere);
+        }
+        DestroyHosts(g_TransferHostList);
+        vesk::testing::removeTree(partial);
+        DeleteFileA(partial.c_str());
+        for (const std::string& name : FilesIn(downloads.path()))
+            DeleteFileA(downloads.file(name).c_str());
     }
 }
 

@@ -226,6 +226,25 @@ TEST(DownloadAnswer, TheAnnouncedEndIsTheRangesLastByteElseTheLengthNeverPastThe
         EXPECT_EQ(AnnouncedEnd(r.header, r.start, r.fileSize), r.end) << r.header;
 }
 
+// A source that ignores ranges answers with the whole file; an answer of
+// another length, or one that names a range, is no whole file.
+TEST(DownloadAnswer, AWholeFileIsAnAnswerWithoutARangeOfTheListedLength) {
+    struct row {
+        const char* header;
+        bool whole;
+    } rows[] = {
+        {"http/1.1 200 ok\r\ncontent-length: 2000\r\n\r\n", true},
+        {"http/1.1 200 ok\r\nserver: x\r\n\r\n", true},
+        {"http/1.1 200 ok\r\ncontent-length: 11\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ncontent-length: 2001\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ncontent-length: 99999999999999999999999\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-1999/2000\r\ncontent-length: 2000\r\n\r\n", false},
+        {"http/1.1 200 ok\r\nx-content-length: 11\r\n\r\n", true},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(AnswersWholeFile(r.header, 2000), r.whole) << r.header;
+}
+
 TEST(DownloadAnswer, ClientNameAndIcon) {
     std::string header = lowerCase("HTTP/1.1 200 OK\r\nServer:   BearShare 2.3\r\n\r\n");
     EXPECT_EQ(ClientNameFrom(header), "Bearshare 2.3");
