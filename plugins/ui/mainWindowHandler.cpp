@@ -184,8 +184,12 @@ LRESULT VDockMenu::OnActivate(WPARAM state) {
 
 void VDockMenu::KeepFocus() {
     HWND focus = ::GetFocus();
-    if (focus && ::IsChild(control_.FrameWindow(), focus))
-        focusWhenLeft_ = focus;
+    if (!focus || !::IsChild(control_.FrameWindow(), focus))
+        return;
+    // A window that takes no keys (the layout leaves the focus in the result
+    // window) is not given back: the first place keys go is. The frame may
+    // be hidden already (to the tray), so whether it shows is asked later.
+    focusWhenLeft_ = UIControl::TakesKeys(focus) ? focus : nullptr;
 }
 
 void VDockMenu::OnHelp() {

@@ -318,7 +318,16 @@ HWND UIControl::FirstFocus() {
 }
 
 bool UIControl::CanTakeFocus(HWND window) {
-    return window && ::IsChild(FrameWindow(), window) && ::IsWindowVisible(window) && ::IsWindowEnabled(window);
+    return window && ::IsChild(FrameWindow(), window) && ::IsWindowVisible(window) && ::IsWindowEnabled(window) &&
+           TakesKeys(window);
+}
+
+// A control that takes keys says which it wants (edits, lists, tab bars,
+// buttons); a plain window, as a result window's client child, answers
+// nothing, and keys given to it are lost.
+bool UIControl::TakesKeys(HWND window) {
+    LRESULT wanted = ::SendMessageA(window, WM_GETDLGCODE, 0, 0);
+    return wanted != 0 && wanted != DLGC_STATIC;
 }
 
 bool UIControl::AddTabStop(HWND window) {

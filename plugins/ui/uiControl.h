@@ -111,8 +111,10 @@ public:
     // bar's query box, as a search is what is typed here first. Null
     // while that box cannot take the focus or is not in the frame.
     HWND FirstFocus();
-    // The window lies in the frame, shown and enabled: it can take keys.
+    // The window lies in the frame, shown and enabled, and is a control
+    // that takes keys: the focus can be given to it.
     bool CanTakeFocus(HWND window);
+    static bool TakesKeys(HWND window);
 
     // The window-behaviour flags and the language choice.
     int MinimizeToTray() const { return minimizeToTray_; }

@@ -96,16 +96,19 @@ struct comingBackCase {
     bool otherWindowMeanwhile;     // another window is active while the frame is minimized
     bool activatedWhileMinimized;  // as a window manager may do before it restores
     bool focusedWindowGoes;        // the window that had the focus is destroyed meanwhile
+    bool focusTakesNoKeys = false;  // the focus was in a plain window, not in a control
 };
 
 const comingBackCase comingBackCases[] = {
     {"from the tray", 1, false, false, false},
     {"from the tray, activated while minimized", 1, false, true, false},
     {"from the tray, the focused window gone", 1, false, false, true},
+    {"from the tray, the focus in a window that takes no keys", 1, false, false, false, true},
     {"from a minimize", 0, false, false, false},
     {"from a minimize, another window active meanwhile", 0, true, false, false},
     {"from a minimize, activated while minimized after another window", 0, true, true, false},
     {"from a minimize, the focused window gone", 0, false, false, true},
+    {"from a minimize, the focus in a window that takes no keys", 0, false, false, false, true},
 };
 
 TEST_F(trayMinimize, TheFrameComesBackActiveWithTheFocusWhereItWas) {
@@ -118,8 +121,8 @@ TEST_F(trayMinimize, TheFrameComesBackActiveWithTheFocusWhereItWas) {
         showNormal();
         ::SetForegroundWindow(frame);
         ::SetActiveWindow(frame);
-        HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, frame, nullptr, nullptr,
-                                      nullptr);
+        HWND edit = ::CreateWindowExA(0, c.focusTakesNoKeys ? "STATIC" : "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100,
+                                      20, frame, nullptr, nullptr, nullptr);
         ASSERT_NE(edit, nullptr);
         ::SetFocus(edit);
         pump();
@@ -151,7 +154,7 @@ TEST_F(trayMinimize, TheFrameComesBackActiveWithTheFocusWhereItWas) {
         EXPECT_TRUE(::IsWindowVisible(frame)) << c.name;
         EXPECT_EQ(::GetForegroundWindow(), frame) << c.name;
         EXPECT_EQ(::GetActiveWindow(), frame) << c.name;
-        HWND wanted = c.focusedWindowGoes ? query : edit;
+        HWND wanted = c.focusedWindowGoes || c.focusTakesNoKeys ? query : edit;
         EXPECT_EQ(::GetFocus(), wanted) << c.name;
         EXPECT_TRUE(pumpUntil([wanted] { return caretShownIn() == wanted; }, 30000)) << c.name;
         if (other)
@@ -180,6 +183,34 @@ TEST_F(trayMinimize, ShowingTheFrameAtStartPutsTheFocusAndCaretInTheQueryBox) {
     EXPECT_TRUE(control().ShowMainWindow());
     pump();
     EXPECT_TRUE(::IsWindowVisible(frame));
+    EXPECT_EQ(::GetActiveWindow(), frame);
+    EXPECT_EQ(::GetFocus(), query);
+    EXPECT_TRUE(pumpUntil([query] { return caretShownIn() == query; }, 30000));
+}
+
+// Started minimized, the frame left the focus where the layout put it, in
+// the result window, which takes no keys: its first restore gives the focus
+// to the query box.
+TEST_F(trayMinimize, AFrameStartedMinimizedComesBackWithTheFocusInTheQueryBox) {
+    HWND frame = frameWindow();
+    HWND query = dockedQueryEdit();
+    ASSERT_NE(query, nullptr);
+    control().SetMinimizeToTray(0);
+    control().SetMinimizeOnStart(1);
+    control().SetShowInTray(0);
+    ::ShowWindow(frame, SW_HIDE);
+    pump();
+    HWND client = ::FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    auto result = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+    ASSERT_NE(result, nullptr);
+    ::SetFocus(result);
+    pump();
+
+    EXPECT_TRUE(control().ShowMainWindow());
+    pump();
+    ASSERT_TRUE(::IsIconic(frame));
+    captionBox(SC_RESTORE);
+    EXPECT_FALSE(::IsIconic(frame));
     EXPECT_EQ(::GetActiveWindow(), frame);
     EXPECT_EQ(::GetFocus(), query);
     EXPECT_TRUE(pumpUntil([query] { return caretShownIn() == query; }, 30000));

@@ -20,6 +20,9 @@
 #   clicked, OK), the frame minimized and its tray icon clicked (Wine's own
 #   small tray window, as the display has no tray), the frame is back with
 #   the caret in the search box, and a search typed then runs.
+# - With minimizing on start turned on and the tray icon off, the next start
+#   is minimized; restored as from the taskbar, the frame has the caret in
+#   the search box, and a search typed then runs.
 # Screenshots and A's log are kept in <build folder>/tests/keyboard/.
 #   keyboardTest.sh <build folder> <wine program>
 # Exit code 77 (skipped) where network namespaces cannot be made or Xvfb or
@@ -225,6 +228,30 @@ keys Home shift+End
 typed plum
 keys Return
 awaitCaption plum
+
+step "started minimized without a tray icon, restored as from the taskbar, then a search typed"
+# The layout leaves the focus in the result window, which takes no keys:
+# the first restore must give it to the search box.
+keys ctrl+o
+for id in 467 480; do
+  box=$(drive rect --wait 30 "${options[@]}" --in Button --id $id) || hosts_fail "the General page has no box $id"
+  clickAt "$box"
+done
+ok=$(drive rect "${options[@]}" --in Button --id 1) || hosts_fail "the options have no OK button"
+clickAt "$ok"
+walk_awaitGone 30 "OK left the options shown" "${options[@]}"
+walk_exit
+grep -q "<MinimizeOnStart>(long)1</MinimizeOnStart>" "$(hosts_dir a)/vesk.egg" ||
+  hosts_fail "minimizing on start was not saved"
+grep -q "<ShowInTray>(long)0</ShowInTray>" "$(hosts_dir a)/vesk.egg" || hosts_fail "the tray icon was not turned off"
+walk_start
+drive restore "${frame[@]}" || hosts_fail "cannot restore the frame"
+drive await-focus --wait 30 "${searchBox[@]}" >/dev/null || hosts_fail "after the restore the focus is in: $(focus)"
+drive await-caret --wait 30 "${searchBox[@]}" >/dev/null || hosts_fail "after the restore the search box shows no caret"
+keys Home shift+End
+typed zebra
+keys Return
+awaitCaption zebra
 
 step "Exit"
 walk_exit
