@@ -161,6 +161,10 @@ private:
     void AppendVersionText();
     bool MakeMenuBar(const char* caption, RECT* rect, IDockWnd** made);
     void Redock();
+    void FitDockedWindows(HWND frame);
+    // The resizable bands of the vertical (left, right) or horizontal areas
+    // made thinner by excess pixels in all.
+    void ShrinkBands(bool vertical, long excess);
     void DockAtSavedPlace(IDockArea* area, IDockWnd* window, long band);
     IDock* Dock();
 

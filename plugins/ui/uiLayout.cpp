@@ -10,6 +10,7 @@
 #include "plugins/ui/listServices.h"
 #include "plugins/ui/toolBars.h"
 #include "plugins/ui/uiControl.h"
+#include "plugins/ui/workArea.h"
 
 namespace vesk::ui {
 
@@ -51,22 +52,6 @@ const char* PrefixOf(layoutSlot slot) {
         if (entry.slot == slot)
             return entry.prefix;
     return "";
-}
-
-// A size saved on a bigger screen, or the default one, is cut to the work
-// area of the screen the frame opens on: its edges, its resize grip and the
-// status bar stay in sight. Its place stays as its creation gave it.
-void CutToWorkArea(HWND frame, RECT& place) {
-    MONITORINFO screen = {};
-    screen.cbSize = sizeof screen;
-    HMONITOR monitor = ::MonitorFromWindow(frame, MONITOR_DEFAULTTONEAREST);
-    if (!monitor || !::GetMonitorInfoA(monitor, &screen))
-        return;
-    const RECT& work = screen.rcWork;
-    if (place.left < work.right)
-        place.right = std::min(place.right, work.right);
-    if (place.top < work.bottom)
-        place.bottom = std::min(place.bottom, work.bottom);
 }
 
 constexpr long defaultNear = 400;
@@ -174,6 +159,7 @@ bool UIControl::BuildLayout() {
     }
     frameWindow->SetWindowPos(nullptr, &place, 0);
     Redock();
+    FitDockedWindows(frameWindow->GetHandle());
     // Given its size again now that the windows are docked: a size saved
     // smaller than the docked layout needs grows to the frame's least size.
     frameWindow->SetWindowPos(nullptr, &place, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -240,6 +226,69 @@ void UIControl::DockAtSavedPlace(IDockArea* area, IDockWnd* window, long band) {
     area->Dock(window, band);
 }
 
+namespace {
+
+// A resizable band keeps at least this much of its thickness (a list's
+// header and a few rows) when the frame must be made to fit its screen.
+constexpr long leastFittedBand = 60;
+
+// What the frame needs at least, its own border and caption included.
+POINT FrameLeastSize(HWND frame) {
+    MINMAXINFO least = {};
+    ::SendMessageA(frame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&least));
+    return least.ptMinTrackSize;
+}
+
+}  // namespace
+
+// Docked windows saved larger than this screen (on a taller monitor, or in
+// a broken file) would make the frame need more than the work area: it would
+// open beyond the screen, its status bar out of sight, and be saved so. The
+// resizable bands across that direction give up the excess, each in
+// proportion to what it can give.
+void UIControl::FitDockedWindows(HWND frame) {
+    RECT now = {}, work = {};
+    if (!::GetWindowRect(frame, &now) || !WorkAreaNear(now, work))
+        return;
+    LONG roomX = work.right - std::max(now.left, work.left);
+    LONG roomY = work.bottom - std::max(now.top, work.top);
+    // The layout between the cuts rounds; a second pass takes what is left.
+    for (int pass = 0; pass < 2; ++pass) {
+        POINT least = FrameLeastSize(frame);
+        bool wide = least.x > roomX, tall = least.y > roomY;
+        if (!wide && !tall)
+            return;
+        if (tall)
+            ShrinkBands(false, least.y - roomY);
+        if (wide)
+            ShrinkBands(true, least.x - roomX);
+    }
+}
+
+void UIControl::ShrinkBands(bool vertical, long excess) {
+    std::vector<IDockBand*> bands;
+    for (IDockWnd* window : windows_) {
+        IDockBand* band = window ? window->GetDockedToBand() : nullptr;
+        IDockArea* area = window ? window->GetDockedToDockArea() : nullptr;
+        if (band && area && (area->IsVertical() != 0) == vertical && band->IsResizable() &&
+            std::find(bands.begin(), bands.end(), band) == bands.end())
+            bands.push_back(band);
+    }
+    auto thickness = [vertical](IDockBand* band) { return vertical ? band->GetWidth() : band->GetHeight(); };
+    long canGive = 0;
+    for (IDockBand* band : bands)
+        canGive += std::max(0L, thickness(band) - leastFittedBand);
+    if (canGive <= 0)
+        return;
+    for (IDockBand* band : bands) {
+        long gives = std::max(0L, thickness(band) - leastFittedBand);
+        // Rounded up, so that the parts add up to the whole excess.
+        long cut = std::min(gives, static_cast<long>((static_cast<long long>(excess) * gives + canGive - 1) / canGive));
+        if (cut > 0)
+            vertical ? band->SetWidth(-static_cast<int>(cut)) : band->SetHeight(-static_cast<int>(cut));
+    }
+}
+
 void UIControl::MarkSaveOnExitItem() {
     HMENU tools = menu_ ? menu_->PopupOf(IDS_UIM_MENU_TOOLS) : nullptr;
     if (tools)
@@ -248,9 +297,13 @@ void UIControl::MarkSaveOnExitItem() {
 
 bool UIControl::LoadDockState(const char* prefix, IDockWnd* window) {
     std::string key(prefix ? prefix : "");
-    restore_.push_back(
-        restoreRecord{window, static_cast<int>(ReadLong(key + "DockArea", 0)), ReadLong(key + "DockBand", -1)});
+    int side = static_cast<int>(ReadLong(key + "DockArea", 0));
+    restore_.push_back(restoreRecord{window, side, ReadLong(key + "DockBand", -1)});
     RECT rect = ReadRect(key);
+    // A floating window saved on a monitor that is gone would come back
+    // where nothing can bring it from, and be saved there again.
+    if (side == 0)
+        rect = FloatingPlaceInView(rect);
     if (IWnd* dockWindow = interfaceCast<IWnd>(window))
         dockWindow->SetWindowPos(nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0);
     window->SetDockPercentsize(ReadFloat(key + "PercentSize", 1.0f));

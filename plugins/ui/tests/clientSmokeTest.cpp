@@ -583,6 +583,78 @@ TEST(ClientAsStaged, ASizeSavedOnABiggerScreenIsCutToTheWorkAreaItOpensOn) {
     ExpectDockedWindowsInside(report, frame);
 }
 
+RECT WorkAreaOf(const RECT& place) {
+    MONITORINFO screen = {};
+    screen.cbSize = sizeof screen;
+    ::GetMonitorInfoA(::MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &screen);
+    return screen.rcWork;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// A layout saved for other screens: the statistics window floating far
+// beyond this screen, the audio toolbar far before it (a second monitor that
+// is gone), and the host window docked taller than any screen. The frame
+// opens within the work area with its status bar in sight, the two floating
+// windows each show enough of their captions to be dragged, a floating
+// window in view comes back exactly where it was, and so it stays after an
+// Exit and a second start.
+TEST(ClientAsStaged, ALayoutSavedForOtherScreensOpensWhereItCanBeSeenAndReached) {
+    vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
+    ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
+    hostRun run;
+    PrepareFirstStart(run, "report\n");
+    const std::pair<const char*, const char*> saved[] = {
+        {"StatWnd.DockArea", "(long)0"},         {"StatWnd.Left", "(long)5000"},
+        {"StatWnd.Top", "(long)5000"},           {"StatWnd.Right", "(long)5400"},
+        {"StatWnd.Bottom", "(long)5300"},        {"AudioTB.DockArea", "(long)0"},
+        {"AudioTB.Left", "(long)-4000"},         {"AudioTB.Top", "(long)-4000"},
+        {"AudioTB.Right", "(long)-3600"},        {"AudioTB.Bottom", "(long)-3950"},
+        {"TransferWnd.DockArea", "(long)0"},     {"TransferWnd.Left", "(long)100"},
+        {"TransferWnd.Top", "(long)120"},        {"TransferWnd.Right", "(long)600"},
+        {"TransferWnd.Bottom", "(long)420"},     {"HostWnd.DockHorizontal.Bottom", "(long)100000"},
+    };
+    for (const auto& [key, typed] : saved)
+        ASSERT_TRUE(SetSavedValue(run.folder() + "\\vesk.egg", key, typed)) << key;
+
+    for (const char* start : {"first start", "second start"}) {
+        SCOPED_TRACE(start);
+        ::DeleteFileA((run.folder() + "\\uiprobe.report").c_str());  // the last start's
+        HWND frame = StartedFrame(run);
+        ASSERT_TRUE(frame);
+        probeReport report = ReadProbeReport(run.folder());
+        RECT placed = FrameRect(report);
+        RECT work = WorkAreaOf(placed);
+        EXPECT_TRUE(Inside(placed, work)) << "the frame at " << Describe(placed) << ", the work area " << Describe(work);
+        HWND status = ::FindWindowExA(frame, nullptr, STATUSCLASSNAMEA, nullptr);
+        RECT statusPlace = {};
+        ASSERT_TRUE(status && ::GetWindowRect(status, &statusPlace));
+        EXPECT_TRUE(::IsWindowVisible(status));
+        EXPECT_TRUE(Inside(statusPlace, work)) << "the status bar at " << Describe(statusPlace);
+        ExpectDockedWindowsInside(report, placed);
+
+        for (const char* caption : {"Statistics", "Audio Player"}) {
+            const dockLine* floating = FindDock(report, caption);
+            ASSERT_TRUE(floating) << caption;
+            EXPECT_EQ(floating->side, 0) << caption;
+            RECT place = {}, captionStrip = {}, shown = {};
+            ASSERT_TRUE(ParseRect(floating->rect, place)) << caption;
+            captionStrip = RECT{place.left, place.top, place.right, place.top + 16};
+            EXPECT_TRUE(::IntersectRect(&shown, &captionStrip, &work) && shown.right - shown.left >= 40 &&
+                        shown.bottom - shown.top >= 16)
+                << caption << " at " << floating->rect;
+        }
+        const dockLine* inView = FindDock(report, "Transfer Window");
+        ASSERT_TRUE(inView);
+        EXPECT_EQ(inView->side, 0);
+        EXPECT_EQ(inView->rect, "100,120,600,420");
+        ExitWithWholeSettings(run, frame);
+    }
+}
+
 TEST(ClientAsStaged, EveryLayoutChangeShowsWithoutAForcedRedraw) {
     vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
     ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
