@@ -109,6 +109,18 @@ function(vesk_add_script_test name script)
                        FAIL_REGULAR_EXPRESSION "wine: Unhandled")
 endfunction()
 
+# A test program run again as on a screen of another DPI (a copy of the test
+# prefix with that LogPixels), with a GoogleTest filter of its tests.
+#   vesk_add_dpi_test(<name> <program> <dpi> <filter>)
+function(vesk_add_dpi_test name program dpi filter)
+  add_test(NAME ${name}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/testing/atDpi.sh ${dpi} ${CMAKE_CROSSCOMPILING_EMULATOR}
+      ${VESK_TESTS}/${program}.exe --gtest_filter=${filter}
+    WORKING_DIRECTORY ${VESK_TESTS})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENV}" TIMEOUT 1800
+                       FAIL_REGULAR_EXPRESSION "wine: Unhandled")
+endfunction()
+
 # A resource-only library (no code, no entry point) built from .rc files:
 #   vesk_add_resource_module(<name> [FIXTURE] SOURCES ... [DEPENDS ...])
 # DEPENDS lists files the .rc files include (headers of ids, included .rc),

@@ -93,6 +93,8 @@ unsigned long VDockToolBarWnd::SetMode(unsigned long mode) {
 }
 
 void VDockToolBarWnd::SetSizes(int buttonWidth, int buttonHeight, int imageWidth, int imageHeight) {
+    buttonSize_ = SIZE{buttonWidth, buttonHeight};
+    imageSize_ = SIZE{imageWidth, imageHeight};
     if (!toolBar_)
         return;
     ::SendMessageA(toolBar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(imageWidth, imageHeight));
@@ -183,7 +185,10 @@ int VDockToolBarWnd::LoadBitmapA(HINSTANCE module, const char* name, const char*
 
 int VDockToolBarWnd::AddReplaceBitmap(HBITMAP image, HBITMAP mask) {
     ::SendMessageA(toolBar_, CCM_SETVERSION, 5, 0);
-    int side = ::GetSystemMetrics(SM_CXSMICON);
+    // A strip is cut into the square cells it is drawn for, as wide as the
+    // toolbar's images: the small-icon size grows with the screen's DPI,
+    // and cut by it each button would show parts of two pictures.
+    int side = imageSize_.cx;
     HIMAGELIST list = ::ImageList_Create(side, side, 0xFF, 20, 100);
     if (!list)
         return 1;

@@ -50,6 +50,16 @@ int addIcon(HIMAGELIST list, HICON icon) {
     return index;
 }
 
+// The height of a bitmap resource; 16 (its cells' size) when it cannot be read.
+int stripHeight(HINSTANCE module, int id) {
+    BITMAP info = {};
+    auto strip = static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
+    bool read = strip && GetObjectA(strip, sizeof info, &info) == sizeof info && info.bmHeight > 0;
+    if (strip)
+        DeleteObject(strip);
+    return read ? info.bmHeight : 16;
+}
+
 }  // namespace
 
 shellFolderTree::shellFolderTree(HWND tree, CShareManager* shares) : tree_(tree), shares_(shares) {}
@@ -95,8 +105,12 @@ bool shellFolderTree::Open(HINSTANCE defaults) {
         sharedImage_ = shared < 0 ? 0 : shared;
         TreeView_SetImageList(tree_, images_, TVSIL_NORMAL);
     }
-    states_ = ImageList_LoadImageA(defaults, MAKEINTRESOURCEA(IDB_SS_SHARE_STATES), width, 0, CLR_DEFAULT,
-                                   IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    // The state pictures are cut into the square cells the strip is drawn
+    // for, as high as the strip: cut by the small-icon size, which grows with
+    // the screen's DPI, a folder would show parts of two states.
+    int cell = stripHeight(defaults, IDB_SS_SHARE_STATES);
+    states_ = ImageList_LoadImageA(defaults, MAKEINTRESOURCEA(IDB_SS_SHARE_STATES), cell, 0, CLR_DEFAULT, IMAGE_BITMAP,
+                                   LR_CREATEDIBSECTION);
     if (states_)
         TreeView_SetImageList(tree_, states_, TVSIL_STATE);
     if (FAILED(SHGetDesktopFolder(&desktop_)))

@@ -16,6 +16,7 @@
 #include "plugins/Dravik/tests/dravikTestIds.h"
 #include "plugins/Dravik/tests/dravikTestSupport.h"
 #include "plugins/Dravik/wndProc.h"
+#include "testing/screen/listPicture.h"
 
 namespace vesk::ui::test {
 namespace {
@@ -100,6 +101,33 @@ TEST(ToolBar, ButtonsComeFromAToolbarResourceAndImagesFromItsBitmap) {
     EXPECT_EQ(window.right - window.left, std::max<LONG>(fixed.cx, ::GetSystemMetrics(SM_CXMINTRACK)));
     EXPECT_EQ(window.bottom - window.top, std::max<LONG>(fixed.cy, ::GetSystemMetrics(SM_CYMINTRACK)));
     EXPECT_EQ(window.left, 700) << "and keeps its corner";
+}
+
+// Each button shows its own picture: the strip is cut into the 16-pixel
+// cells it is drawn for, whatever the screen's DPI (run again at 144 DPI,
+// where the small-icon size is 24), as a 16-pixel cut of the same strip
+// shows them.
+TEST(ToolBar, EachButtonShowsItsOwnPictureAtAnyDpi) {
+    frameFixture f;
+    VDockToolBarWnd* bar = makeToolBar(f);
+    ASSERT_EQ(bar->LoadToolBar(testProgram(), resource(IDR_TEST_TOOLBAR), resource(IDR_TEST_TOOLBAR)), 1);
+    auto images = reinterpret_cast<HIMAGELIST>(::SendMessageA(bar->GetToolBarHandle(), TB_GETIMAGELIST, 0, 0));
+    ASSERT_NE(images, nullptr);
+    HBITMAP strip = ::LoadBitmapA(testProgram(), resource(IDR_TEST_TOOLBAR));
+    HIMAGELIST drawnFor = ::ImageList_Create(16, 16, 0xFF, 2, 1);
+    ASSERT_TRUE(strip && drawnFor);
+    ASSERT_EQ(::ImageList_Add(drawnFor, strip, strip), 0);
+    ::DeleteObject(strip);
+    int width = 0, height = 0;
+    ASSERT_TRUE(::ImageList_GetIconSize(images, &width, &height));
+    EXPECT_EQ(width, 16);
+    ASSERT_EQ(::ImageList_GetImageCount(images), 2);
+    for (int i = 0; i < 2; ++i) {
+        vesk::testing::rgbImage shown = vesk::testing::DrawnPicture(images, i, 24, 24);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(shown.rgb == vesk::testing::DrawnPicture(drawnFor, i, 24, 24).rgb) << "button " << i;
+    }
+    ::ImageList_Destroy(drawnFor);
 }
 
 TEST(ToolBar, ASeparatorIsNarrowerOnAFlatToolbar) {

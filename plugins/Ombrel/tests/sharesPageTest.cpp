@@ -17,6 +17,7 @@
 #include "plugins/Ombrel/driveSpace.h"
 #include "plugins/Ombrel/shellFolderTree.h"
 #include "plugins/Ombrel/tests/pageFixture.h"
+#include "testing/screen/listPicture.h"
 #include "vesk/share2.h"
 
 namespace vesk::ss::test {
@@ -198,6 +199,25 @@ TEST_F(SharesPageTest, ADeepShareShowsItsAncestorsExpandedAndHoldingAShare) {
     EXPECT_EQ(textOf(page, IDC_SS_SHARE_COUNT), "1");
     EXPECT_EQ(shareObject->Count(), 1) << "the list was read from the file";
     keepShot("manager page shares");
+}
+
+// Each folder shows its true state: the state strip is cut into the cells
+// it is drawn for, as high as the strip, whatever the screen's DPI (run
+// again at 144 DPI, where the small-icon size is 24), as a cut of the strip
+// at its own 16-pixel cells shows them.
+TEST_F(SharesPageTest, EachStatePictureIsItsOwnAtAnyDpi) {
+    HIMAGELIST states = TreeView_GetImageList(tree, TVSIL_STATE);
+    ASSERT_NE(states, nullptr);
+    HIMAGELIST drawnFor = ImageList_LoadImageA(resources, MAKEINTRESOURCEA(IDB_SS_SHARE_STATES), 16, 0, CLR_DEFAULT,
+                                               IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    ASSERT_NE(drawnFor, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(states), ImageList_GetImageCount(drawnFor));
+    for (int state : {stateNotShared, stateShared, stateHoldsShare}) {
+        vesk::testing::rgbImage shown = vesk::testing::DrawnPicture(states, state, 24, 24);
+        ASSERT_FALSE(shown.empty()) << state;
+        EXPECT_TRUE(shown.rgb == vesk::testing::DrawnPicture(drawnFor, state, 24, 24).rgb) << "state " << state;
+    }
+    ImageList_Destroy(drawnFor);
 }
 
 TEST_F(SharesPageTest, StateClicksShareAndUnshareAtOnceAndOkWritesTheSections) {
