@@ -27,20 +27,46 @@ void LetItCatchUp(HWND window) {
     ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
+// The caret's colour in a capture: no window paints this.
+constexpr unsigned char caretCover[3] = {255, 0, 255};
+
 }  // namespace
 
 void SleepFor(DWORD ms) { ::Sleep(ms); }
+
+rgbImage CaptureWithoutCaret(HWND window) {
+    rgbImage image = CaptureWindow(window);
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof thread;
+    DWORD id = window ? ::GetWindowThreadProcessId(window, nullptr) : 0;
+    RECT shown;
+    if (image.empty() || !id || !::GetGUIThreadInfo(id, &thread) || !thread.hwndCaret || !ShownArea(window, shown))
+        return image;
+    RECT caret = thread.rcCaret;
+    ::MapWindowPoints(thread.hwndCaret, nullptr, reinterpret_cast<POINT*>(&caret), 2);
+    ::InflateRect(&caret, 1, 1);  // what a caret's drawing may touch around it
+    RECT covered;
+    if (!::IntersectRect(&covered, &caret, &shown))
+        return image;
+    for (LONG y = covered.top; y < covered.bottom; ++y)
+        for (LONG x = covered.left; x < covered.right; ++x) {
+            std::size_t at = (static_cast<std::size_t>(y - shown.top) * static_cast<std::size_t>(image.width) +
+                              static_cast<std::size_t>(x - shown.left)) * 3;
+            std::copy(caretCover, caretCover + 3, image.rgb.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    return image;
+}
 
 rgbImage CaptureSettled(HWND window, const letRun& wait, DWORD limitMs) {
     DWORD start = ::GetTickCount();
     wait(settleStepMs);
     LetItCatchUp(window);
-    rgbImage last = CaptureWindow(window);
+    rgbImage last = CaptureWithoutCaret(window);
     int unchanged = 0;
     for (;;) {
         wait(settleStepMs);
         LetItCatchUp(window);
-        rgbImage next = CaptureWindow(window);
+        rgbImage next = CaptureWithoutCaret(window);
         unchanged = SameImage(last, next) ? unchanged + 1 : 0;
         last = std::move(next);
         if (unchanged >= settledSteps || ::GetTickCount() - start >= limitMs)
@@ -86,7 +112,7 @@ redrawCheck CheckAgainstRedraw(HWND window, const letRun& wait, DWORD limitMs) {
     std::size_t fewest = 0;
     for (bool first = true;; first = false) {
         wait(settleStepMs);
-        rgbImage now = CaptureWindow(window);
+        rgbImage now = CaptureWithoutCaret(window);
         RECT box;
         std::size_t differing = DifferingPixels(check.settled, now, &box);
         if (first || differing < fewest) {

@@ -19,8 +19,13 @@ namespace vesk::testing {
 using letRun = std::function<void(DWORD ms)>;
 void SleepFor(DWORD ms);
 
-// The window as the screen shows it, once it has not changed for about
-// half a second (or the limit has passed: the last capture).
+// The window as the screen shows it, with the caret of its thread covered
+// (a caret blinks by itself: two captures must not differ by its phase).
+rgbImage CaptureWithoutCaret(HWND window);
+
+// The window as the screen shows it (its caret covered), once it has not
+// changed for about half a second (or the limit has passed: the last
+// capture).
 rgbImage CaptureSettled(HWND window, const letRun& wait = SleepFor, DWORD limitMs = 5000);
 
 // What the window draws when every part of it is painted again.

@@ -77,18 +77,21 @@ rgbImage CaptureScreen() {
     return CaptureScreenArea(all);
 }
 
-rgbImage CaptureWindow(HWND window) {
-    RECT area, shown;
+bool ShownArea(HWND window, RECT& shown) {
+    RECT area;
     if (!window || !::GetWindowRect(window, &area))
-        return {};
+        return false;
     // A maximized window reaches past the screen's edges by its border;
     // outside the screen the copy would be black.
     int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN), top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
     RECT screen = {left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
                    top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    if (!::IntersectRect(&shown, &area, &screen))
-        return {};
-    return CaptureScreenArea(shown);
+    return ::IntersectRect(&shown, &area, &screen) != 0;
+}
+
+rgbImage CaptureWindow(HWND window) {
+    RECT shown;
+    return ShownArea(window, shown) ? CaptureScreenArea(shown) : rgbImage{};
 }
 
 }  // namespace vesk::testing

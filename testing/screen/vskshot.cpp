@@ -6,10 +6,11 @@
 // (waiting up to SECONDS for it to appear). --stats prints
 // "colours=<n> digest=<hex>" of the picture, for scripts that check shots
 // are not blank and differ. --redraw-check (with a window) waits for the
-// window to stop changing, keeps that picture, then has the window and all
-// its children repainted whole and compares: when they differ it keeps the
-// repainted one as <file>-redrawn.png, prints "differing=<n> box=l,t,r,b"
-// and ends with 4. Exit codes: 0 written, 1 no such window, 2 bad
+// window to stop changing, keeps that picture (the caret of the window's
+// thread covered in magenta, as it blinks by itself), then has the window
+// and all its children repainted whole and compares: when they differ it
+// keeps the repainted one as <file>-redrawn.png, prints "differing=<n>
+// box=l,t,r,b" and ends with 4. Exit codes: 0 written, 1 no such window, 2 bad
 // arguments, 3 the copy or the file failed, 4 the window showed stale or
 // unpainted parts.
 #include <windows.h>

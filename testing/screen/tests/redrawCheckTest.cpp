@@ -101,6 +101,48 @@ TEST(RedrawCheck, TheScreenshotProgramKeepsBothShotsAndSaysSoWhenTheyDiffer) {
         << "the check needs a window";
 }
 
+constexpr UINT makeCaret = WM_APP, hideCaret = WM_APP + 1, showCaret = WM_APP + 2;
+
+// The painted window with a caret of its thread at (20, 20), hidden and
+// shown again when told: as a blink leaves it at any moment.
+LRESULT CALLBACK paintWithCaret(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+    case makeCaret:
+        return ::CreateCaret(window, nullptr, 2, 16) && ::SetCaretPos(20, 20) && ::ShowCaret(window);
+    case hideCaret:
+        return ::HideCaret(window);
+    case showCaret:
+        return ::ShowCaret(window);
+    default:
+        return paintInColour(window, message, w, l);
+    }
+}
+
+// A caret blinks by itself: whatever its phase, the window captures alike,
+// while a change elsewhere in the window still shows.
+TEST(RedrawCheck, ACaretsPhaseMakesNoDifference) {
+    paintColour = RGB(255, 255, 255);
+    RECT place = {240, 190, 240 + paintedWidth, 190 + paintedHeight};
+    threadWindow window("VeskRedrawCheckCaretWindow", paintWithCaret, place, WS_EX_TOPMOST);
+    ASSERT_NE(window.get(), nullptr);
+    ASSERT_TRUE(::SendMessageA(window.get(), makeCaret, 0, 0));
+    rgbImage first = CaptureWithoutCaret(window.get());
+    ASSERT_FALSE(first.empty());
+    std::size_t at = (21 * static_cast<std::size_t>(first.width) + 20) * 3;
+    EXPECT_EQ(RGB(first.rgb[at], first.rgb[at + 1], first.rgb[at + 2]), RGB(255, 0, 255)) << "the caret is covered";
+    for (UINT phase : {hideCaret, showCaret, hideCaret}) {
+        ::SendMessageA(window.get(), phase, 0, 0);
+        EXPECT_EQ(DifferingPixels(first, CaptureWithoutCaret(window.get()), nullptr), 0u) << phase;
+    }
+    EXPECT_TRUE(CheckAgainstRedraw(window.get()).same);
+
+    paintColour = RGB(0, 0, 255);
+    ::RedrawWindow(window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(DifferingPixels(first, CaptureSettled(window.get()), nullptr),
+              static_cast<std::size_t>(paintedWidth * paintedHeight - 4 * 18))
+        << "all but the covered caret";
+}
+
 TEST(ScreenEdge, AWindowPastItIsCopiedAsFarAsItShows) {
     paintColour = RGB(0, 0, 255);
     paintedWindow window(POINT{-30, -20});  // as a maximized frame reaches past the edges
