@@ -628,7 +628,8 @@ TEST(ClientAsStaged, ALayoutSavedForOtherScreensOpensWhereItCanBeSeenAndReached)
         probeReport report = ReadProbeReport(run.folder());
         RECT placed = FrameRect(report);
         RECT work = WorkAreaOf(placed);
-        EXPECT_TRUE(Inside(placed, work)) << "the frame at " << Describe(placed) << ", the work area " << Describe(work);
+        EXPECT_TRUE(Inside(placed, work))
+            << "the frame at " << Describe(placed) << ", the work area " << Describe(work);
         HWND status = ::FindWindowExA(frame, nullptr, STATUSCLASSNAMEA, nullptr);
         RECT statusPlace = {};
         ASSERT_TRUE(status && ::GetWindowRect(status, &statusPlace));
