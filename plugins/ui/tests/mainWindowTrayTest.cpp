@@ -46,6 +46,17 @@ protected:
         ::SendMessageA(frameWindow(), WM_SYSCOMMAND, command, 0);
         pump();
     }
+    // As the layout leaves the frame: hidden, the focus in the active result
+    // window, which takes no keys.
+    void leaveAsTheLayoutDoes() {
+        ::ShowWindow(frameWindow(), SW_HIDE);
+        pump();
+        HWND client = ::FindWindowExA(frameWindow(), nullptr, "MDIClient", nullptr);
+        auto result = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+        ASSERT_NE(result, nullptr);
+        ::SetFocus(result);
+        pump();
+    }
     // The window holding the test thread's caret while it shows.
     static HWND caretShownIn() {
         GUITHREADINFO info = {};
@@ -169,15 +180,7 @@ TEST_F(trayMinimize, ShowingTheFrameAtStartPutsTheFocusAndCaretInTheQueryBox) {
     HWND query = dockedQueryEdit();
     ASSERT_NE(query, nullptr);
     control().SetMinimizeOnStart(0);
-    // As the layout leaves it: the frame hidden, the focus in the active
-    // result window, which takes no keys.
-    ::ShowWindow(frame, SW_HIDE);
-    pump();
-    HWND client = ::FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-    auto result = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
-    ASSERT_NE(result, nullptr);
-    ::SetFocus(result);
-    pump();
+    ASSERT_NO_FATAL_FAILURE(leaveAsTheLayoutDoes());
     ASSERT_NE(::GetFocus(), query);
 
     EXPECT_TRUE(control().ShowMainWindow());
@@ -198,13 +201,7 @@ TEST_F(trayMinimize, AFrameStartedMinimizedComesBackWithTheFocusInTheQueryBox) {
     control().SetMinimizeToTray(0);
     control().SetMinimizeOnStart(1);
     control().SetShowInTray(0);
-    ::ShowWindow(frame, SW_HIDE);
-    pump();
-    HWND client = ::FindWindowExA(frame, nullptr, "MDIClient", nullptr);
-    auto result = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
-    ASSERT_NE(result, nullptr);
-    ::SetFocus(result);
-    pump();
+    ASSERT_NO_FATAL_FAILURE(leaveAsTheLayoutDoes());
 
     EXPECT_TRUE(control().ShowMainWindow());
     pump();
