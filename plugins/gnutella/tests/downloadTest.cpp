@@ -69,6 +69,11 @@ protected:
         return offered;
     }
     bool ended(ss::IAgent* row) { return stateOf(row) == transferState::downloadEnded; }
+    // The row's download holds exactly that many bytes.
+    bool holds(ss::IAgent* row, std::uint32_t bytes) {
+        CGnutellaTransfer* t = transferOf(row);
+        return t && t->bytesDone == bytes;
+    }
 };
 
 TEST_F(Downloads, AFullDownloadIsMovedIntoTheDownloadFolder) {
@@ -573,10 +578,7 @@ TEST_F(Downloads, ASourceThatGoesQuietEndsTheDownloadAfterTheStallTimeOut) {
     ref<ss::IAgent> row = resultRow("quiet.bin", size, source.port());
     ss::IAgent* r = row.get();
     ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-    ASSERT_TRUE(stepUntil([&] {
-        CGnutellaTransfer* t = transferOf(r);
-        return t && t->bytesDone == part;
-    }));
+    ASSERT_TRUE(stepUntil([&] { return holds(r, part); }));
     advance(stallTimeoutMs - 1000);
     for (int i = 0; i < 20; ++i)
         TransferStep();
@@ -732,10 +734,7 @@ TEST_F(Downloads, StopThenRetryFromTheFirstByteIntoItsOwnPartialFileThenRemove) 
         ref<ss::IAgent> row = resultRow("song.mp3", size, source.port());
         ss::IAgent* r = row.get();
         ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-        ASSERT_TRUE(stepUntil([&] {
-            CGnutellaTransfer* t = transferOf(r);
-            return t && t->bytesDone == part;
-        }));
+        ASSERT_TRUE(stepUntil([&] { return holds(r, part); }));
         EXPECT_EQ(actionsOf(r), std::vector<unsigned>{IDS_GNU_ACTION_STOP});
 
         ASSERT_TRUE(fire(r, IDS_GNU_ACTION_STOP));
@@ -800,10 +799,6 @@ TEST_F(Downloads, ARetryNeverWritesIntoAnotherDownloadsFileOfItsName) {
     ref<ss::IAgent> rowC = resultRow("same.bin", size, sourceC.port());
     ss::IAgent* a = rowA.get();
     ss::IAgent* c = rowC.get();
-    auto holds = [&](ss::IAgent* row, std::uint32_t bytes) {
-        CGnutellaTransfer* t = transferOf(row);
-        return t && t->bytesDone == bytes;
-    };
     auto moved = [&](ss::IAgent* row) {
         CGnutellaTransfer* t = transferOf(row);
         return ended(row) && t && !t->copyRunning && (t->code != 0 || number(row, "AFD") == 2);
@@ -863,10 +858,7 @@ TEST_F(Downloads, AFinishedFileThatIsNoLongerInTheTemporaryFolderFailsTheDownloa
         ref<ss::IAgent> result = resultRow("gone.bin", size, source.port());
         ss::IAgent* r = result.get();
         ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-        ASSERT_TRUE(stepUntil([&] {
-            CGnutellaTransfer* transfer = transferOf(r);
-            return transfer && transfer->bytesDone == size - 1;
-        }));
+        ASSERT_TRUE(stepUntil([&] { return holds(r, size - 1); }));
 
         // The open file leaves its name, as a removed file goes on being
         // written; then the name holds what the case gives.
@@ -940,10 +932,7 @@ TEST_F(Downloads, AWriteThatFillsTheDiskFailsAndTheDownloadCanGoOnOnceThereIsRoo
         ref<ss::IAgent> row = resultRow("full.bin", size, source.port());
         ss::IAgent* r = row.get();
         ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-        ASSERT_TRUE(stepUntil([&] {
-            CGnutellaTransfer* t = transferOf(r);
-            return t && t->bytesDone == part;
-        }));
+        ASSERT_TRUE(stepUntil([&] { return holds(r, part); }));
 
         // From here the partial file's disk takes 100 bytes more.
         CGnutellaTransfer* transfer = transferOf(r);
@@ -1004,10 +993,7 @@ TEST_F(Downloads, TheFakesScriptFiresADownloadRowsActionAndWaitsForItsText) {
     ref<ss::IAgent> row = resultRow("chorus.ogg", size, source.port());
     ss::IAgent* r = row.get();
     ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-    ASSERT_TRUE(stepUntil([&] {
-        CGnutellaTransfer* t = transferOf(r);
-        return t && t->bytesDone == part;
-    }));
+    ASSERT_TRUE(stepUntil([&] { return holds(r, part); }));
 
     auto runLines = [](const std::vector<std::string>& lines) {
         vesk::testing::scriptContext context{&FakeUi(), g_Services.core, g_State.token};
