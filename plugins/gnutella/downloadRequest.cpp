@@ -57,6 +57,17 @@ int endDownloadNow(CGnutellaHost* host, std::uint32_t code) {
         host, code, {{IDS_GNU_ACTION_REMOVE, &remove_download}, {IDS_GNU_ACTION_RETRY, &retry_download}});
 }
 
+// A refusal read on the connection of the last answer may be a text the
+// source sent before it read the follow-up (some send an error and close
+// after each capped answer): the rest is asked for once on a new connection,
+// where a refusal counts.
+int askAfreshAfterFollowUp(CGnutellaHost* host) {
+    host->m_Transfer->code = 0;
+    host->m_Link->close();
+    AskForRest(host, false);
+    return 0;
+}
+
 // The source answered with a status other than 200 or 206.
 int answerRefused(CGnutellaHost* host, const std::string& statusLine) {
     CGnutellaTransfer* transfer = host->m_Transfer;
@@ -271,7 +282,7 @@ int ReadDownloadResponse(CGnutellaHost* host, net::INetDataBuffer* data) {
         if (status < 0)
             return endDownloadNow(host, 993);
         if (status > 0)
-            return answerRefused(host, statusLine);
+            return transfer->followUp ? askAfreshAfterFollowUp(host) : answerRefused(host, statusLine);
         if (std::size_t headerLength = AnswerHeaderLength(bytes))
             return headerLength > maxAnswerHeader ? endDownloadNow(host, 993)
                                                   : readAnswer(host, headerLength);

@@ -422,6 +422,30 @@ TEST_F(Downloads, ASourceIsAskedForTheRestOnlyWhileItsAnswersBringNewBytes) {
     EXPECT_EQ(requests.size(), 3u);
 }
 
+// A source that sends an error text and closes after each capped answer
+// may have sent it before it read the follow-up: read as the follow-up's
+// answer, it is no refusal yet. The rest is asked for once on a new
+// connection, where the source answers it.
+TEST_F(Downloads, ARefusalOnTheConnectionOfTheLastAnswerIsAskedAgainOnANewOne) {
+    const std::uint32_t size = 8000, cap = 3000;
+    std::string file = FileBytes(22, 0, size);
+    scriptedUploader source;
+    source.then([&](connection& link) {
+        std::string capped = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" + std::to_string(cap - 1) + "/" +
+                             std::to_string(size) + "\r\nContent-Length: " + std::to_string(cap) + "\r\n\r\n";
+        if (link.send(capped + file.substr(0, cap)) && link.nextRequest(90000))
+            link.send("HTTP/1.1 400 Timeout waiting for follow-up\r\nContent-Length: 0\r\n\r\n");
+    });
+    source.then(SendsAndHolds(partialAnswer(cap, size, " ") + file.substr(cap)));
+    ref<ss::IAgent> result = resultRow("refused.bin", size, source.port());
+    ss::IAgent* r = result.get();
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return ended(r) && number(r, "AFD") == 2; })) << column(r, IDS_GNU_FIELD_STATUS);
+    EXPECT_EQ(transferOf(r)->code, 0u);
+    EXPECT_TRUE(readFile(downloads.file("refused.bin")) == file) << "byte for byte";
+    EXPECT_EQ(source.accepted(), 2);
+}
+
 // Bytes past the end the answer announced, or past the size the hit named,
 // never reach the file.
 TEST_F(Downloads, BytesPastTheAnnouncedEndOrTheSizeAreNotWritten) {
