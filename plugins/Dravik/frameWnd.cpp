@@ -11,6 +11,7 @@
 #include "plugins/Dravik/dockSides.h"
 #include "plugins/Dravik/dockWnd.h"
 #include "plugins/Dravik/frameClientWnd.h"
+#include "plugins/Dravik/ownedWindows.h"
 #include "plugins/Dravik/paint.h"
 #include "plugins/Dravik/skin.h"
 #include "plugins/Dravik/skinEngine.h"
@@ -164,22 +165,38 @@ HWND VFrameWnd::Create(HWND parent, RECT* rect, const char* title, DWORD, DWORD,
 
 long VFrameWnd::Run() {
     HWND client = ClientWindow();
+    HWND lastAbove = nullptr;
     for (;;) {
-        BOOL got = ::GetMessageA(&message_, nullptr, 0, 0);
-        if (got == 0 || got == -1)
-            break;
-        if (dialog_ && ::IsWindow(dialog_) && ::IsDialogMessageA(dialog_, &message_))
-            continue;
-        if (message_.message == WM_KEYDOWN && message_.wParam == VK_TAB)
-            ::SendMessageA(hWnd_, WM_COMMAND, tabCommand, 0);
-        if (client && ::TranslateMDISysAccel(client, &message_))
-            continue;
-        if (accelerator_ && ::TranslateAcceleratorA(hWnd_, accelerator_, &message_))
-            continue;
-        ::TranslateMessage(&message_);
-        ::DispatchMessageA(&message_);
+        while (::PeekMessageA(&message_, nullptr, 0, 0, PM_REMOVE)) {
+            if (message_.message == WM_QUIT)
+                return 0;
+            Dispatch(client);
+        }
+        // Nothing left to handle, what the display sent included: the frame
+        // moved in the stacking (the only way Wine leaves it over its
+        // floating windows) is looked at.
+        if (HWND above = ::GetWindow(hWnd_, GW_HWNDPREV); above != lastAbove) {
+            KeepOwnedWindowsAbove(hWnd_);
+            lastAbove = ::GetWindow(hWnd_, GW_HWNDPREV);
+        }
+        // Returns also when display events came that left no message.
+        if (::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED &&
+            !::WaitMessage())
+            return -1;
     }
-    return 0;
+}
+
+void VFrameWnd::Dispatch(HWND client) {
+    if (dialog_ && ::IsWindow(dialog_) && ::IsDialogMessageA(dialog_, &message_))
+        return;
+    if (message_.message == WM_KEYDOWN && message_.wParam == VK_TAB)
+        ::SendMessageA(hWnd_, WM_COMMAND, tabCommand, 0);
+    if (client && ::TranslateMDISysAccel(client, &message_))
+        return;
+    if (accelerator_ && ::TranslateAcceleratorA(hWnd_, accelerator_, &message_))
+        return;
+    ::TranslateMessage(&message_);
+    ::DispatchMessageA(&message_);
 }
 
 IDock* VFrameWnd::GetDock() { return dock_; }

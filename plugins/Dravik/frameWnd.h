@@ -74,6 +74,7 @@ public:
 
 private:
     void LayOut(int width, int height, bool statusBarFirst);
+    void Dispatch(HWND client);  // the message taken last
     void RepaintClientArea();
     HWND StatusWindow();
     HWND ClientWindow();

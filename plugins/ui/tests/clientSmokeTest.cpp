@@ -637,6 +637,7 @@ TEST(ClientAsStaged, ALayoutSavedForOtherScreensOpensWhereItCanBeSeenAndReached)
         EXPECT_TRUE(Inside(statusPlace, work)) << "the status bar at " << Describe(statusPlace);
         ExpectDockedWindowsInside(report, placed);
 
+        std::vector<std::pair<std::string, POINT>> captionPoints;
         for (const char* caption : {"Statistics", "Audio Player"}) {
             const dockLine* floating = FindDock(report, caption);
             ASSERT_TRUE(floating) << caption;
@@ -644,9 +645,25 @@ TEST(ClientAsStaged, ALayoutSavedForOtherScreensOpensWhereItCanBeSeenAndReached)
             RECT place = {}, captionStrip = {}, shown = {};
             ASSERT_TRUE(ParseRect(floating->rect, place)) << caption;
             captionStrip = RECT{place.left, place.top, place.right, place.top + 16};
-            EXPECT_TRUE(::IntersectRect(&shown, &captionStrip, &work) && shown.right - shown.left >= 40 &&
+            ASSERT_TRUE(::IntersectRect(&shown, &captionStrip, &work) && shown.right - shown.left >= 40 &&
                         shown.bottom - shown.top >= 16)
                 << caption << " at " << floating->rect;
+            captionPoints.push_back({caption, POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}});
+        }
+        // In sight: not under the frame, at the start and after a click in
+        // it, which gives the frame the keyboard.
+        for (const char* moment : {"at the start", "after a click in the frame"}) {
+            SCOPED_TRACE(moment);
+            if (std::string(moment) != "at the start")
+                ASSERT_TRUE(vesk::testing::PostClick(ListIn(ContainerCaptioned(frame, "Hosts")), POINT{40, 40}));
+            vesk::testing::CaptureSettled(frame);
+            for (const auto& [caption, point] : captionPoints) {
+                HWND hit = ::WindowFromPoint(point);
+                HWND floating = ::FindWindowA("Pelloran:Dravik32:DockWindow:1", caption.c_str());
+                EXPECT_TRUE(floating && hit && ::GetAncestor(hit, GA_ROOT) == floating)
+                    << caption << " is covered at " << point.x << "," << point.y << " by "
+                    << vesk::testing::WindowCaptionOf(::GetAncestor(hit, GA_ROOT));
+            }
         }
         const dockLine* inView = FindDock(report, "Transfer Window");
         ASSERT_TRUE(inView);
