@@ -19,6 +19,9 @@ namespace {
 
 constexpr int buttonTextLimit = 20;
 constexpr int queryBoxId = 1002;
+constexpr int queryBoxTop = 3;  // below the bar's top edge
+// The docked bar's edge below its buttons, which the query box may cover.
+constexpr int barEdgeBelow = 4;
 constexpr const char* clearingAttribute = "SEARCH_CLEARING";
 constexpr const char* searchAttribute = "ISearchInst";
 
@@ -84,7 +87,7 @@ int VDockSearchBar::Create(const char* name, RECT* rect) {
         container->SetAutoSizeChild(0);
 
     HWND parent = containerWnd ? containerWnd->GetHandle() : nullptr;
-    queryBox_ = ::CreateWindowExA(0, WC_COMBOBOXEXA, "", queryBoxStyle, 0, 3, 199, 100, parent,
+    queryBox_ = ::CreateWindowExA(0, WC_COMBOBOXEXA, "", queryBoxStyle, 0, queryBoxTop, 199, 100, parent,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(queryBoxId)), ::GetModuleHandleA(nullptr),
                                   nullptr);
     if (queryBox_) {
@@ -105,12 +108,32 @@ int VDockSearchBar::Create(const char* name, RECT* rect) {
         ::SendMessageA(queryBox_, CBEM_SETITEMA, 0, reinterpret_cast<LPARAM>(&edit));
     }
     ::SetWindowLongPtrA(buttons, GWL_STYLE, ::GetWindowLongPtrA(buttons, GWL_STYLE) | CCS_NORESIZE);
+    FitBarToQueryBox();
     if (parent) {
         RECT client;
         ::GetClientRect(parent, &client);
         LayOut(client.right);
     }
     return 1;
+}
+
+// The bar is as tall as its buttons, the query box as its font: on a
+// screen of a high DPI the box grew past the bar and the window docked
+// below covered its text. The buttons are made as tall as the box needs;
+// where it fits, nothing changes.
+void VDockSearchBar::FitBarToQueryBox() {
+    HWND buttons = toolBar_ ? toolBar_->GetToolBarHandle() : nullptr;
+    RECT box = {};
+    if (!buttons || !queryBox_ || !::GetWindowRect(queryBox_, &box))
+        return;
+    int needed = queryBoxTop + (box.bottom - box.top) - barEdgeBelow;
+    auto size = static_cast<DWORD>(::SendMessageA(buttons, TB_GETBUTTONSIZE, 0, 0));
+    if (needed <= HIWORD(size))
+        return;
+    int imageWidth = 16, imageHeight = 16;
+    if (auto images = reinterpret_cast<HIMAGELIST>(::SendMessageA(buttons, TB_GETIMAGELIST, 0, 0)))
+        ::ImageList_GetIconSize(images, &imageWidth, &imageHeight);
+    toolBar_->SetSizes(LOWORD(size), needed, imageWidth, imageHeight);
 }
 
 void VDockSearchBar::HoldEmptyResultWindow(ISearchResultWnd* window) {
@@ -248,7 +271,7 @@ void VDockSearchBar::LayOut(int width) {
     ::SendMessageA(buttons, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&button));
     int buttonWidth = button.right - button.left;
     int boxWidth = std::max(width - buttonWidth, 0);
-    ::SetWindowPos(queryBox_, nullptr, 0, 3, boxWidth, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(queryBox_, nullptr, 0, queryBoxTop, boxWidth, 100, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SetWindowPos(buttons, nullptr, boxWidth, 0, buttonWidth, button.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

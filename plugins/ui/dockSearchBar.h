@@ -52,6 +52,7 @@ private:
     static LRESULT Hook(void* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void LayOut(int width);
+    void FitBarToQueryBox();
     std::string EditText();
 
     IDockToolBarWnd* toolBar_ = nullptr;  // one reference

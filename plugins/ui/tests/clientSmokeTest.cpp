@@ -673,6 +673,27 @@ TEST(ClientAsStaged, ALayoutSavedForOtherScreensOpensWhereItCanBeSeenAndReached)
     }
 }
 
+// The query box grows with the screen's DPI (its font does): the search
+// bar grows with it, so that the window docked below leaves its text
+// whole. Run also as on a 144-DPI screen.
+TEST(ClientAsStaged, TheSearchBoxLiesWithinItsBar) {
+    vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
+    ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
+    hostRun run;
+    PrepareFirstStart(run, "report\n");
+    HWND frame = StartedFrame(run);
+    ASSERT_TRUE(frame);
+    HWND bar = ContainerCaptioned(frame, "Search Bar");
+    HWND box = bar ? ::FindWindowExA(bar, nullptr, WC_COMBOBOXEXA, nullptr) : nullptr;
+    HWND below = ContainerCaptioned(frame, "Search History");
+    RECT barPlace = {}, boxPlace = {}, belowPlace = {};
+    ASSERT_TRUE(box && below && ::GetWindowRect(bar, &barPlace) && ::GetWindowRect(box, &boxPlace) &&
+                ::GetWindowRect(below, &belowPlace));
+    EXPECT_TRUE(Inside(boxPlace, barPlace)) << "the box at " << Describe(boxPlace) << ", its bar at " << Describe(barPlace);
+    EXPECT_GE(belowPlace.top, boxPlace.bottom) << "the search history at " << Describe(belowPlace);
+    ExitWithWholeSettings(run, frame);
+}
+
 TEST(ClientAsStaged, EveryLayoutChangeShowsWithoutAForcedRedraw) {
     vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
     ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
