@@ -166,6 +166,7 @@ HWND VFrameWnd::Create(HWND parent, RECT* rect, const char* title, DWORD, DWORD,
 long VFrameWnd::Run() {
     HWND client = ClientWindow();
     HWND lastAbove = nullptr;
+    bool looked = false;
     for (;;) {
         while (::PeekMessageA(&message_, nullptr, 0, 0, PM_REMOVE)) {
             if (message_.message == WM_QUIT)
@@ -175,9 +176,10 @@ long VFrameWnd::Run() {
         // Nothing left to handle, what the display sent included: the frame
         // moved in the stacking (the only way Wine leaves it over its
         // floating windows) is looked at.
-        if (HWND above = ::GetWindow(hWnd_, GW_HWNDPREV); above != lastAbove) {
+        if (HWND above = ::GetWindow(hWnd_, GW_HWNDPREV); !looked || above != lastAbove) {
             KeepOwnedWindowsAbove(hWnd_);
             lastAbove = ::GetWindow(hWnd_, GW_HWNDPREV);
+            looked = true;
         }
         // Returns also when display events came that left no message.
         if (::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED &&
