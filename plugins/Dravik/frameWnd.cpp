@@ -181,10 +181,12 @@ long VFrameWnd::Run() {
             lastAbove = ::GetWindow(hWnd_, GW_HWNDPREV);
             looked = true;
         }
-        // Returns also when display events came that left no message.
+        // Returns also when display events came that left no message. A
+        // thread that can no longer wait ends the loop, as an error of
+        // taking a message would.
         if (::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_FAILED &&
             !::WaitMessage())
-            return -1;
+            return 0;
     }
 }
 
