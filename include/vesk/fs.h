@@ -104,7 +104,8 @@ struct Idirectory : virtual Igeneric {
     virtual const char* getPath() = 0;
     virtual bool exists() = 0;
     // 0 when the folder already exists, or when a level is missing and
-    // createMissing is false (or it cannot be made); 1 when made.
+    // createMissing is false (or it cannot be made: the thread's last error
+    // then tells the system's reason); 1 when made.
     virtual int create(bool createMissing) = 0;
     // Deletes the folder's files (and its subfolders' files when
     // recursive); folders stay. False when the folder cannot be listed.

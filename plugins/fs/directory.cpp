@@ -110,12 +110,19 @@ int directory::create(bool createMissing) {
          end = path_.find('\\', end + 1)) {
         std::string level = path_.substr(0, end + 1);
         if (!isFolder(level)) {
-            if (!createMissing)
+            if (!createMissing) {
+                SetLastError(ERROR_PATH_NOT_FOUND);
                 return 0;
+            }
             // "Already exists" also answers for a file of that name; only a
             // folder found afterwards counts (another thread may have made it).
-            if (!CreateDirectoryA(level.c_str(), nullptr) && !isFolder(level))
-                return 0;
+            if (!CreateDirectoryA(level.c_str(), nullptr)) {
+                DWORD reason = GetLastError();
+                if (!isFolder(level)) {
+                    SetLastError(reason);
+                    return 0;
+                }
+            }
         }
         Sleep(0);
     }

@@ -1,5 +1,6 @@
 #include "plugins/gnutella/downloadAnswer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -94,12 +95,13 @@ bool readNumber(const std::string& text, std::size_t& at, std::uint64_t limit, s
     return at > first;
 }
 
-// A "content-range:" value written "bytes=<first>-<last>..." (as this
-// program writes it) or "bytes <first>-<last>..." (as the HTTP standard
-// does); the last byte may be missing.
+// A "content-range:" value written "bytes=<first>-<last>/<total>" (as this
+// program writes it) or "bytes <first>-<last>/<total>" (as the HTTP
+// standard does); the last byte and the total may be missing, and the
+// total may be "*" (unknown).
 struct announcedRange {
-    std::uint64_t first = 0, last = 0;
-    bool hasLast = false;
+    std::uint64_t first = 0, last = 0, total = 0;
+    bool hasLast = false, hasTotal = false;
 };
 bool contentRangeOf(const std::string& lowerHeader, std::uint64_t limit, announcedRange& range) {
     std::size_t at = valueStart(lowerHeader, "content-range:");
@@ -116,6 +118,10 @@ bool contentRangeOf(const std::string& lowerHeader, std::uint64_t limit, announc
         return false;
     ++at;
     range.hasLast = readNumber(lowerHeader, at, limit, range.last);
+    if (at < lowerHeader.size() && lowerHeader[at] == '/') {
+        ++at;
+        range.hasTotal = readNumber(lowerHeader, at, limit, range.total);
+    }
     return true;
 }
 
@@ -145,25 +151,45 @@ rangeStart RangeStartFrom(const std::string& lowerHeader, std::uint64_t limit, s
     return rangeStart::read;
 }
 
+namespace {
+
+// The "content-length:" value; false without one that reads as a number.
+bool contentLengthOf(const std::string& lowerHeader, std::uint64_t limit, std::uint64_t& length) {
+    std::size_t at = lineValue(lowerHeader, "content-length:");
+    return at != std::string::npos && readNumber(lowerHeader, at, limit, length);
+}
+
+}  // namespace
+
 std::uint64_t AnnouncedEnd(const std::string& lowerHeader, std::uint64_t start, std::uint64_t fileSize) {
+    std::uint64_t end = fileSize;
     announcedRange range;
     if (contentRangeOf(lowerHeader, fileSize, range) && range.hasLast)
-        return range.last < start ? start : std::min(range.last + 1, fileSize);
-    std::size_t at = lineValue(lowerHeader, "content-length:");
+        end = range.last < start ? start : std::min(range.last + 1, fileSize);
+    // The body is never longer than its length, whatever the range says:
+    // what a source sends past it is not the file's.
     std::uint64_t length = 0;
-    if (at != std::string::npos && readNumber(lowerHeader, at, fileSize, length))
-        return std::min(start + length, fileSize);
-    return fileSize;
+    if (contentLengthOf(lowerHeader, fileSize, length))
+        end = std::min(end, std::min(start + length, fileSize));
+    return end;
+}
+
+bool NamesAnotherFile(const std::string& lowerHeader, std::uint64_t fileSize) {
+    announcedRange range;
+    return contentRangeOf(lowerHeader, fileSize, range) && range.hasTotal && range.total != fileSize;
 }
 
 bool AnswersWholeFile(const std::string& lowerHeader, std::uint64_t fileSize) {
-    if (lineValue(lowerHeader, "content-range:") != std::string::npos)
-        return false;
-    std::size_t at = lineValue(lowerHeader, "content-length:");
     std::uint64_t length = 0;
-    if (at == std::string::npos)
+    if (lineValue(lowerHeader, "content-length:") != std::string::npos &&
+        !(contentLengthOf(lowerHeader, fileSize, length) && length == fileSize))
+        return false;
+    if (lineValue(lowerHeader, "content-range:") == std::string::npos)
         return true;
-    return readNumber(lowerHeader, at, fileSize, length) && length == fileSize;
+    // The whole file written as a range: 0-(N-1), of N bytes or of "*".
+    announcedRange range;
+    return fileSize > 0 && contentRangeOf(lowerHeader, fileSize, range) && range.first == 0 && range.hasLast &&
+           range.last == fileSize - 1 && !NamesAnotherFile(lowerHeader, fileSize);
 }
 
 vendorImage VendorOf(const std::string& clientName) {

@@ -35,14 +35,19 @@ enum class rangeStart { none, read, beyondLimit };
 rangeStart RangeStartFrom(const std::string& lowerHeader, std::uint64_t limit, std::uint64_t& start);
 
 // From a lower-case header: the offset one past the last byte the answer
-// announces, for an answer from byte start: the Content-Range's last byte,
-// else start plus the Content-Length, else the file's end; never past the
-// file's end (nor before start).
+// announces, for an answer from byte start: the nearer of the
+// Content-Range's last byte and start plus the Content-Length, else the
+// file's end; never past the file's end (nor before start).
 std::uint64_t AnnouncedEnd(const std::string& lowerHeader, std::uint64_t start, std::uint64_t fileSize);
 
+// From a lower-case header: a Content-Range whose total (after the '/') is
+// a number other than fileSize, as from a source whose file changed.
+bool NamesAnotherFile(const std::string& lowerHeader, std::uint64_t fileSize);
+
 // From a lower-case header: the answer is the whole file from byte 0 (no
-// Content-Range, and a Content-Length, when given, of exactly fileSize),
-// as a source that ignores ranges sends it.
+// Content-Range, or one of 0 to fileSize - 1 of fileSize bytes or of "*";
+// and a Content-Length, when given, of exactly fileSize), as a source that
+// ignores ranges sends it.
 bool AnswersWholeFile(const std::string& lowerHeader, std::uint64_t fileSize);
 
 // The client icon for a client name.

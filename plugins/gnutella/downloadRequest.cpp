@@ -60,7 +60,7 @@ int endDownloadNow(CGnutellaHost* host, std::uint32_t code) {
 // A refusal read on the connection of the last answer may be a text the
 // source sent before it read the follow-up (some send an error and close
 // after each capped answer): the rest is asked for once on a new connection,
-// where a refusal counts.
+// where a refusal (or bytes that are no answer) counts.
 int askAfreshAfterFollowUp(CGnutellaHost* host) {
     host->m_Transfer->code = 0;
     host->m_Link->close();
@@ -103,6 +103,14 @@ bool openOwnPartialFile(CGnutellaTransfer* transfer, int flags) {
     return true;
 }
 
+// A new partial file under the first free numbered name. 0, or 996.
+std::uint32_t newPartialFileUnderFreeName(CGnutellaTransfer* transfer) {
+    if (MakeUniqueFileName(transfer) != 0)
+        return 996;
+    transfer->partialFile = CGnutellaTransfer::ownFile::open;
+    return 0;
+}
+
 // An answer from byte 0 while a file of the local name is there. The
 // download's own partial file (a retry) is written again from its start,
 // so that no stale part of it is left behind; any other file stays as it
@@ -110,20 +118,22 @@ bool openOwnPartialFile(CGnutellaTransfer* transfer, int flags) {
 std::uint32_t startPartialFileAgain(CGnutellaTransfer* transfer) {
     if (IsOwnPartialFile(transfer, transfer->file))
         return openOwnPartialFile(transfer, newPartialFlags | fs::openFlag::truncate) ? 0 : 996;
-    if (MakeUniqueFileName(transfer) != 0)
-        return 996;
-    transfer->partialFile = CGnutellaTransfer::ownFile::open;
-    return 0;
+    return newPartialFileUnderFreeName(transfer);
 }
 
 // The partial file for an answer that starts at byte start: the download's
 // own resumed when it is exactly that long, else new (under a free name
-// when another file has the local name). 0, or the failure's code.
+// when another file or a folder has the local name). 0, or the failure's
+// code.
 std::uint32_t openPartialFile(CGnutellaTransfer* transfer, std::uint32_t start) {
     if (!transfer->localName[0])
         CopyText(transfer->localName, SafeLocalName(transfer->remoteName));
     CloseTransferFile(transfer);
-    transfer->file = NewFileObject(JoinPath(transfer->tempFolder, transfer->localName));
+    // A temporary folder removed meanwhile is made again.
+    if (!EnsureFolder(transfer->tempFolder))
+        return 996;
+    std::string path = JoinPath(transfer->tempFolder, transfer->localName);
+    transfer->file = NewFileObject(path);
     if (!transfer->file)
         return 996;
     transfer->bytesDone = start;
@@ -140,6 +150,8 @@ std::uint32_t openPartialFile(CGnutellaTransfer* transfer, std::uint32_t start) 
     // would leave a hole of zeros in a file that counts as complete.
     if (start > 0)
         return 990;
+    if (FolderAt(path))
+        return newPartialFileUnderFreeName(transfer);
     return openOwnPartialFile(transfer, newPartialFlags) ? 0 : 996;
 }
 
@@ -178,8 +190,11 @@ int readAnswer(CGnutellaHost* host, std::size_t headerLength) {
     std::string body = transfer->responseHeader.substr(headerLength);
     std::string().swap(transfer->responseHeader);
 
+    // A source whose file is no longer the one its hit listed: none of its
+    // bytes go into the partial file, which keeps what it holds.
     std::uint64_t start = 0;
-    if (RangeStartFrom(header, transfer->fileSize, start) == rangeStart::beyondLimit)
+    if (NamesAnotherFile(header, transfer->fileSize) ||
+        RangeStartFrom(header, transfer->fileSize, start) == rangeStart::beyondLimit)
         return failDownload(host, 990);
     // The request asked from the bytes held. An answer from elsewhere adds
     // nothing a next request would not undo (a source that ignores ranges
@@ -273,8 +288,11 @@ int ReadDownloadResponse(CGnutellaHost* host, net::INetDataBuffer* data) {
         return 0;
     std::string& bytes = transfer->responseHeader;
     bytes.append(reinterpret_cast<const char*>(data->data()), data->length());
+    // Bytes that are no answer, on the connection of the last one, are more
+    // of what that source sent past its announced length: the connection is
+    // out of step, and the rest is asked for on a new one.
     if (!BeginsLikeHttp(bytes))
-        return endDownloadNow(host, 993);
+        return transfer->followUp ? askAfreshAfterFollowUp(host) : endDownloadNow(host, 993);
     std::size_t lineEnd = bytes.find("\r\n");
     if (lineEnd != std::string::npos) {
         std::string statusLine = bytes.substr(0, lineEnd);

@@ -108,9 +108,14 @@ int file_copy_thread(Ithread* thread) {
         // then stays in the temporary folder); the unload waits for it.
         bool there = ownPartialFileIsThere(transfer);
         std::string movedTo;
-        if (there)
-            movedTo = MoveToFreeName(partialPath(transfer), destinationOf(transfer),
+        if (there) {
+            // A download folder removed meanwhile is made again; when it
+            // cannot be, the move fails and the log says why.
+            std::string destination = destinationOf(transfer);
+            EnsureFolder(destination.substr(0, destination.find_last_of('\\') + 1));
+            movedTo = MoveToFreeName(partialPath(transfer), destination,
                                      [thread] { return thread->shouldRun() != 0; });
+        }
         {
             // The window is called once the lock is let go; a removal that
             // lands before that call keeps the row out of the window.

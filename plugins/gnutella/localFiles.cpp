@@ -8,6 +8,7 @@
 #include "plugins/gnutella/CGnutellaTransfer.h"
 #include "plugins/gnutella/fixedText.h"
 #include "plugins/gnutella/gnutellaInternal.h"
+#include "plugins/gnutella/transferStates.h"
 
 namespace vesk::gnutella {
 
@@ -48,6 +49,32 @@ std::string ManagerFolder(bool download) {
     return folder;
 }
 
+bool EnsureFolder(const std::string& folder) {
+    if (folder.empty())
+        return true;  // the current folder
+    Ifactory* factory = moduleFactory();
+    if (!factory)
+        return false;
+    ref<fs::Idirectory> directory(createAs<fs::Idirectory>(factory, g_State.token, "vesk::fs::directory", folder.c_str()));
+    if (!directory)
+        return false;
+    if (directory->exists())
+        return true;
+    if (directory->create(true) == 1) {
+        LogLine(("GNUTELLA: made the missing folder " + folder + "\r\n").c_str());
+        return true;
+    }
+    DWORD reason = GetLastError();
+    LogLine(("GNUTELLA: <Error> the folder " + folder + " could not be made: " + SystemMessage(reason) + "\r\n")
+                .c_str());
+    return false;
+}
+
+bool FolderAt(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 fs::Ifile* NewFileObject(const std::string& path) {
     Ifactory* factory = moduleFactory();
     if (!factory)
@@ -63,17 +90,23 @@ void CloseTransferFile(CGnutellaTransfer* transfer) {
     if (!file)
         return;
     using ownFile = CGnutellaTransfer::ownFile;
-    fs::fileIdentity open, closed;
-    bool own = transfer->partialFile == ownFile::open;
-    bool told = own && file->identify(open);
-    file->close();
-    // Read again by the name once closed, as a system may stamp the last
-    // write at the close; the name must still lead to the file that was open.
-    if (told && file->identify(closed) && closed.sameFile(open)) {
-        transfer->partialFile = ownFile::identified;
-        transfer->partialFileIdentity = closed;
+    if (transfer->partialFile == ownFile::open) {
+        fs::fileIdentity open, closed;
+        bool told = file->identify(open);
+        file->close();
+        // Read again by the name once closed, as a system may stamp the last
+        // write at the close; the name must still lead to the file that was open.
+        if (told && file->identify(closed) && closed.sameFile(open)) {
+            transfer->partialFile = ownFile::identified;
+            transfer->partialFileIdentity = closed;
+        } else {
+            transfer->partialFile = told ? ownFile::none : ownFile::byName;
+        }
     } else {
-        transfer->partialFile = own && !told ? ownFile::byName : ownFile::none;
+        // An object whose open failed (a file another program locks) or that
+        // named another file: the download's own file is still the one it
+        // remembers.
+        file->close();
     }
     file->release();
     transfer->file = nullptr;
@@ -93,6 +126,13 @@ bool IsOwnPartialFile(const CGnutellaTransfer* transfer, fs::Ifile* atPath) {
     }
 }
 
+namespace {
+
+// Something, a file or a folder, has that path.
+bool pathTaken(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
 int MakeUniqueFileName(CGnutellaTransfer* transfer) {
     if (!transfer || !transfer->file)
         return -1;
@@ -102,7 +142,7 @@ int MakeUniqueFileName(CGnutellaTransfer* transfer) {
         transfer->file->close();
         if (!transfer->file->setPath(JoinPath(transfer->tempFolder, candidate).c_str()))
             return -1;
-        if (transfer->file->exists())
+        if (pathTaken(JoinPath(transfer->tempFolder, candidate)))
             continue;
         if (transfer->file->open(fs::openFlag::readWrite | fs::openFlag::sequential | fs::openFlag::create |
                                      fs::openFlag::binary,

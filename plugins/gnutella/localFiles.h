@@ -36,12 +36,21 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // empty without the manager.
 std::string ManagerFolder(bool download);
 
+// Makes the folder, with any missing parents, when it is not there. False
+// when it still is not; the log then names the folder and the system's
+// reason.
+bool EnsureFolder(const std::string& folder);
+
+// A folder has that path.
+bool FolderAt(const std::string& path);
+
 // A "vesk::fs::file" object for the path with one reference for the
 // caller, or null.
 fs::Ifile* NewFileObject(const std::string& path);
 
 // Closes the transfer's file and lets it go; a partial file the download
-// made is remembered as it was closed.
+// made or opened is remembered as it was closed. Any other file object
+// leaves what the download remembers as it was.
 void CloseTransferFile(CGnutellaTransfer* transfer);
 
 // The file at the transfer's partial path (atPath, an object for that path)
@@ -49,7 +58,8 @@ void CloseTransferFile(CGnutellaTransfer* transfer);
 bool IsOwnPartialFile(const CGnutellaTransfer* transfer, fs::Ifile* atPath);
 
 // Opens the transfer's file object on the first numbered variant of the
-// safe remote name that is free in the transfer's temporary folder and
+// safe remote name that no file or folder takes in the transfer's
+// temporary folder and
 // makes it the local name. 0, or -1 without a transfer or file, or when
 // none of maxFreeNameTries names could be made.
 int MakeUniqueFileName(CGnutellaTransfer* transfer);

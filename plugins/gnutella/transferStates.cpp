@@ -36,24 +36,23 @@ std::uint16_t SetTransferState(CGnutellaHost* host, std::uint16_t state) {
 
 namespace {
 
-// The system's text for an error number, without its line end.
-std::string systemMessage(DWORD error) {
-    char text[512] = {};
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                             text, sizeof text, nullptr);
-    std::string message(text, n);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message;
-}
-
 // Codes above the HTTP and internal ones are socket errors.
 constexpr std::uint32_t firstSocketError = 10000;
 
 }  // namespace
 
+std::string SystemMessage(std::uint32_t error) {
+    char text[512] = {};
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                             text, sizeof text, nullptr);
+    std::string message(text, n < sizeof text ? n : 0);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
 std::string FailureText(std::uint32_t code) {
-    std::string reason = code >= firstSocketError ? systemMessage(code) : std::string();
+    std::string reason = code >= firstSocketError ? SystemMessage(code) : std::string();
     if (reason.empty())
         reason = StatusText(code);
     return std::string(ResourceText(IDS_GNU_XFER_ERROR)) + ": " + reason;

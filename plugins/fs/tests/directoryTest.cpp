@@ -97,7 +97,13 @@ TEST(Folder, CreateMakesEveryMissingLevel) {
     EXPECT_EQ(folder->create(true), 0) << "already there";
 
     ASSERT_TRUE(writeFile(dir.file("blocker"), "file in the way"));
-    EXPECT_EQ(folderAt(dir.file("blocker\\below"))->create(true), 0) << "a level that cannot be made";
+    // The system's reason stays the thread's last error for the caller.
+    auto blocked = folderAt(dir.file("blocker\\below"));
+    SetLastError(0);
+    int made = blocked->create(true);
+    DWORD reason = GetLastError();
+    EXPECT_EQ(made, 0) << "a level that cannot be made";
+    EXPECT_EQ(reason, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_EQ(folderAt(dir.file("blocker"))->create(true), 0) << "a file where the folder should be";
 }
 

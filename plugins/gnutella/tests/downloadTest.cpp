@@ -14,6 +14,7 @@
 #include "core/capsule.h"
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/fs/tests/fullDiskFile.h"
+#include "plugins/fs/tests/moduleHost.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/clock.h"
 #include "plugins/gnutella/deferredCalls.h"
@@ -460,7 +461,7 @@ TEST_F(Downloads, BytesPastTheAnnouncedEndOrTheSizeAreNotWritten) {
         {"a length past the file", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size + more.size()) +
                                        "\r\n\r\n" + file + more},
         {"a range past the file", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" +
-                                      std::to_string(size + more.size() - 1) + "/" + std::to_string(size + more.size()) +
+                                      std::to_string(size + more.size() - 1) + "/" + std::to_string(size) +
                                       "\r\n\r\n" + file + more},
         {"an error text behind the announced length", okAnswer(size) + file + more},
     };
@@ -475,6 +476,106 @@ TEST_F(Downloads, BytesPastTheAnnouncedEndOrTheSizeAreNotWritten) {
         ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
         ASSERT_TRUE(stepUntil([&] { return ended(r) && number(r, "AFD") == 2; }));
         EXPECT_EQ(readFile(downloads.file(name)), file);
+    }
+}
+
+// A source that sends more than each answer's Content-Length (its range
+// runs to the file's end): the bytes past the length are not the file's.
+// Each answer brings new bytes, so the rest is asked for, on a new
+// connection where the old one is out of step, until the file is whole.
+TEST_F(Downloads, BytesPastAnAnswersLengthAreNeverWritten) {
+    const std::uint32_t size = 300000, cap = 65536;
+    std::string file = FileBytes(41, 0, size);
+    const std::string stray(5000, '\xEE');
+    struct row {
+        const char* name;
+        bool closeAfterEach;
+    } rows[] = {{"closed after each answer", true}, {"kept open for a follow-up", false}};
+    for (const row& t : rows) {
+        SCOPED_TRACE(t.name);
+        scriptedUploader source;
+        std::mutex lock;
+        std::vector<std::string> requests;
+        for (int k = 0; k < 12; ++k)
+            source.then(CapsAnswers({file, cap, 90000, t.closeAfterEach, &lock, &requests, stray}));
+        std::string name = t.closeAfterEach ? "stray1.bin" : "stray2.bin";
+        ref<ss::IAgent> result = resultRow(name, size, source.port());
+        ss::IAgent* r = result.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* transfer = transferOf(r);
+            return ended(r) && transfer && !transfer->copyRunning;
+        })) << column(r, IDS_GNU_FIELD_STATUS);
+        EXPECT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
+        EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
+        // A follow-up sent before the stray bytes came may be read and
+        // answered on the old connection too.
+        std::lock_guard<std::mutex> hold(lock);
+        if (t.closeAfterEach)
+            EXPECT_EQ(requests.size(), 5u) << "one request for each capped answer";
+        else
+            EXPECT_GE(requests.size(), 5u);
+    }
+}
+
+// What an answer to a resume writes: the download held the first 1000
+// bytes when its connection was cut, and Start asks for the rest. Later
+// connections answer from the byte asked.
+TEST_F(Downloads, WhatAnAnswerToAResumeWritesIntoTheFile) {
+    const std::uint32_t size = 3000, held = 1000;
+    std::string file = FileBytes(42, 0, size);
+    std::string changed = FileBytes(43, 0, size + 5);
+    auto ranged = [](std::size_t first, const std::string& last, const std::string& total, std::size_t length) {
+        return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(first) + "-" + last + "/" +
+               total + "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+    };
+    struct row {
+        const char* name;
+        std::string answer;  // sent, then the connection closed
+        std::uint32_t code;
+    } rows[] = {
+        {"a Content-Length shorter than the range",
+         ranged(held, "2999", "3000", 1000) + file.substr(held, 1000) + std::string(1000, '\xEE'), 0},
+        {"a total other than the listed size", ranged(held, "3004", "3005", 2005) + changed.substr(held), 990},
+        {"'*' as the total", ranged(held, "2999", "*", 2000) + file.substr(held), 0},
+        {"the whole file as a range", ranged(0, "2999", "3000", size) + file, 0},
+        {"a 200 of the whole file", okAnswer(size) + file, 0},
+        {"a range from elsewhere", ranged(2000, "2999", "3000", 1000) + file.substr(2000), 998},
+    };
+    int n = 0;
+    for (const row& t : rows) {
+        SCOPED_TRACE(t.name);
+        std::mutex lock;
+        std::vector<std::string> later;
+        scriptedUploader source;
+        source.then(SendsAndCloses(okAnswer(size) + file.substr(0, held)));
+        source.then(SendsAndCloses(t.answer));
+        for (int k = 0; k < 4; ++k)
+            source.then(CapsAnswers({file, size, 0, true, &lock, &later}));
+        std::string name = "resumed" + std::to_string(n++) + ".bin";
+        ref<ss::IAgent> result = resultRow(name, size, source.port());
+        ss::IAgent* r = result.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        ASSERT_TRUE(stepUntil([&] { return ended(r); }));
+        ASSERT_EQ(transferOf(r)->bytesDone, held);
+
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_START));
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* transfer = transferOf(r);
+            return ended(r) && transfer && !transfer->copyRunning && (transfer->code != 0 || number(r, "AFD") == 2);
+        })) << column(r, IDS_GNU_FIELD_STATUS);
+        EXPECT_EQ(transferOf(r)->code, t.code) << column(r, IDS_GNU_FIELD_STATUS);
+        if (t.code == 0) {
+            EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
+            EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "no partial file left";
+        } else {
+            EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), FailureText(t.code));
+            EXPECT_EQ(actionsOf(r), (std::vector<unsigned>{IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY}));
+            EXPECT_TRUE(readFile(temp.file(name)) == file.substr(0, held)) << "the bytes held, and only they";
+            EXPECT_FALSE(fileExists(downloads.file(name)));
+        }
+        DestroyHosts(g_TransferHostList);
+        DeleteFileA(temp.file(name).c_str());
     }
 }
 
@@ -863,7 +964,8 @@ TEST_F(Downloads, AFinishedFileThatIsNoLongerInTheTemporaryFolderFailsTheDownloa
         const char* localNameAfterRetry;                   // not retried when empty
     } cases[] = {
         {"nothing", [](const std::string&) { return true; }, "gone.bin"},
-        {"a folder", [](const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; }, ""},
+        {"a folder", [](const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != 0; },
+         "gone[0].bin"},
         {"another download's file",
          [](const std::string& path) { return vesk::testing::writeFile(path, "another download's bytes"); },
          "gone[0].bin"},
@@ -924,6 +1026,134 @@ TEST_F(Downloads, AFinishedFileThatIsNoLongerInTheTemporaryFolderFailsTheDownloa
         DeleteFileA(partial.c_str());
         for (const std::string& name : FilesIn(downloads.path()))
             DeleteFileA(downloads.file(name).c_str());
+    }
+}
+
+// A new download whose name a folder in the temporary folder takes gets a
+// free numbered name, and the folder is left alone.
+TEST_F(Downloads, AFolderAtThePartialFilesNameIsATakenName) {
+    const std::uint32_t size = 4000;
+    std::string file = FileBytes(44, 0, size);
+    ASSERT_TRUE(CreateDirectoryA(temp.file("taken.bin").c_str(), nullptr));
+    scriptedUploader source;
+    source.then(SendsAndHolds(okAnswer(size) + file));
+    ref<ss::IAgent> result = resultRow("taken.bin", size, source.port());
+    ss::IAgent* r = result.get();
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] {
+        CGnutellaTransfer* transfer = transferOf(r);
+        return ended(r) && transfer && !transfer->copyRunning;
+    })) << column(r, IDS_GNU_FIELD_STATUS);
+    EXPECT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
+    EXPECT_TRUE(readFile(downloads.file("taken[0].bin")) == file) << "byte for byte";
+    DWORD kind = GetFileAttributesA(temp.file("taken.bin").c_str());
+    EXPECT_TRUE(kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY)) << "the folder stays";
+}
+
+// A temporary or download folder removed while the client runs is made
+// again when a download needs it. One that cannot be made (a file has its
+// name) fails the download as "File could not be created", the log names
+// the folder and the system's reason, and a Retry once it can be made
+// completes.
+TEST_F(Downloads, AMissingFolderIsMadeAgainWhenADownloadNeedsIt) {
+    const std::uint32_t size = 5000;
+    std::string file = FileBytes(45, 0, size);
+    auto moved = [&](ss::IAgent* row) {
+        CGnutellaTransfer* t = transferOf(row);
+        return ended(row) && t && !t->copyRunning && (t->code != 0 || number(row, "AFD") == 2);
+    };
+    struct row {
+        const char* name;
+        std::string folder;
+    } rows[] = {{"the temporary folder", temp.path()}, {"the download folder", downloads.path()}};
+    for (const row& t : rows) {
+        SCOPED_TRACE(t.name);
+        ASSERT_TRUE(RemoveDirectoryA(t.folder.c_str()));
+        scriptedUploader source;
+        source.then(SendsAndHolds(okAnswer(size) + file));
+        ref<ss::IAgent> result = resultRow("again.bin", size, source.port());
+        ss::IAgent* r = result.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        ASSERT_TRUE(stepUntil([&] { return moved(r); })) << column(r, IDS_GNU_FIELD_STATUS);
+        EXPECT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
+        EXPECT_TRUE(readFile(downloads.file("again.bin")) == file) << "byte for byte";
+        EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "no partial file left";
+        DestroyHosts(g_TransferHostList);
+        DeleteFileA(downloads.file("again.bin").c_str());
+    }
+
+    ASSERT_TRUE(RemoveDirectoryA(temp.path().c_str()));
+    ASSERT_TRUE(vesk::testing::writeFile(temp.path(), "a file where the folder was"));
+    std::size_t mark = svctest::moduleHost::instance().loggedLines().size();
+    scriptedUploader source;
+    for (int k = 0; k < 2; ++k)
+        source.then(SendsAndHolds(okAnswer(size) + file));
+    ref<ss::IAgent> result = resultRow("blocked.bin", size, source.port());
+    ss::IAgent* r = result.get();
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return ended(r); }));
+    EXPECT_EQ(transferOf(r)->code, 996u);
+    EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), FailureText(996));
+    EXPECT_EQ(actionsOf(r), (std::vector<unsigned>{IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY}));
+    std::vector<std::string> lines = svctest::moduleHost::instance().loggedLines();
+    std::string told;
+    for (std::size_t i = mark; i < lines.size(); ++i)
+        if (lines[i].find("the folder " + temp.path()) != std::string::npos)
+            told = lines[i];
+    EXPECT_EQ(told.rfind("GNUTELLA: <Error> the folder ", 0), 0u) << told;
+    EXPECT_NE(told.find(" could not be made: "), std::string::npos) << told;
+    EXPECT_GT(told.size(), told.find(" could not be made: ") + 22) << "with the system's reason: " << told;
+
+    ASSERT_TRUE(DeleteFileA(temp.path().c_str()));
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_RETRY));
+    ASSERT_TRUE(stepUntil([&] { return moved(r); })) << column(r, IDS_GNU_FIELD_STATUS);
+    EXPECT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
+    EXPECT_TRUE(readFile(downloads.file("blocked.bin")) == file) << "byte for byte";
+}
+
+// A partial file another program holds open cannot be opened, by a Start
+// or a Retry: the download fails, and still knows that file as its own.
+// Once it is let go, Retry starts that file over; no other file is made
+// beside it.
+TEST_F(Downloads, AFailedOpenLeavesThePartialFileTheDownloadsOwn) {
+    const std::uint32_t size = 20000, part = 7000;
+    struct {
+        unsigned action;
+        std::uint32_t codeWhileHeld;
+    } cases[] = {{IDS_GNU_ACTION_START, 990}, {IDS_GNU_ACTION_RETRY, 996}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ResourceText(c.action));
+        std::string file = FileBytes(46, 0, size);
+        std::mutex lock;
+        std::vector<std::string> asked;
+        scriptedUploader source;
+        source.then(SendsAndCloses(okAnswer(size) + file.substr(0, part)));
+        for (int k = 0; k < 2; ++k)
+            source.then(CapsAnswers({file, size, 0, false, &lock, &asked}));
+        ref<ss::IAgent> result = resultRow("held.bin", size, source.port());
+        ss::IAgent* r = result.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        ASSERT_TRUE(stepUntil([&] { return ended(r); }));
+        ASSERT_EQ(transferOf(r)->bytesDone, part);
+
+        HANDLE other = CreateFileA(temp.file("held.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        ASSERT_TRUE(fire(r, c.action));
+        ASSERT_TRUE(stepUntil([&] { return ended(r) && transferOf(r)->code != 0; }));
+        EXPECT_EQ(transferOf(r)->code, c.codeWhileHeld) << column(r, IDS_GNU_FIELD_STATUS);
+        CloseHandle(other);
+
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_RETRY));
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* t = transferOf(r);
+            return ended(r) && t && !t->copyRunning && (t->code != 0 || number(r, "AFD") == 2);
+        }));
+        EXPECT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
+        EXPECT_TRUE(readFile(downloads.file("held.bin")) == file) << "byte for byte";
+        EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{"held.bin"});
+        EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "no partial file left behind";
+        DestroyHosts(g_TransferHostList);
+        DeleteFileA(downloads.file("held.bin").c_str());
     }
 }
 
@@ -1258,7 +1488,9 @@ TEST_F(Downloads, AResumeIsRefusedWhenThePartialFileDoesNotMatch) {
     struct row {
         const char* name;
         std::string partial;  // what the partial file holds at the restart; none when empty
-    } rows[] = {{"a longer partial file", FileBytes(8, 0, part) + "x"}, {"no partial file", ""}};
+    } rows[] = {{"a longer partial file", FileBytes(8, 0, part) + "x"},
+                {"another file of the same length", FileBytes(18, 0, part)},
+                {"no partial file", ""}};
     for (const row& t : rows) {
         SCOPED_TRACE(t.name);
         scriptedUploader source;

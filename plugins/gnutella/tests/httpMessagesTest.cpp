@@ -203,7 +203,7 @@ TEST(DownloadAnswer, ContentRangeInBothForms) {
     }
 }
 
-TEST(DownloadAnswer, TheAnnouncedEndIsTheRangesLastByteElseTheLengthNeverPastTheFile) {
+TEST(DownloadAnswer, TheAnnouncedEndIsTheNearerOfTheRangesLastByteAndTheLengthNeverPastTheFile) {
     struct row {
         const char* header;
         std::uint64_t start, fileSize, end;
@@ -212,7 +212,10 @@ TEST(DownloadAnswer, TheAnnouncedEndIsTheRangesLastByteElseTheLengthNeverPastThe
         {"http/1.1 206 partial content\r\ncontent-range: bytes 0-524287/25165824\r\ncontent-length: 524288\r\n",
          0, 25165824, 524288},
         {"content-range: bytes=1000-1999/2000\r\n", 1000, 2000, 2000},
-        {"content-range: bytes 0-99/2000\r\ncontent-length: 500\r\n", 0, 2000, 100},  // the range wins
+        // The nearer end wins: a body is never longer than its length.
+        {"content-range: bytes 0-99/2000\r\ncontent-length: 500\r\n", 0, 2000, 100},
+        {"content-range: bytes 1000-1999/2000\r\ncontent-length: 300\r\n", 1000, 2000, 1300},
+        {"content-range: bytes 0-1999/2000\r\ncontent-length: 0\r\n", 0, 2000, 0},
         {"content-range: bytes 0-/2000\r\ncontent-length: 500\r\n", 0, 2000, 500},
         {"content-length: 500\r\n", 1000, 2000, 1500},
         {"content-length: 5000\r\n", 0, 2000, 2000},
@@ -226,9 +229,10 @@ TEST(DownloadAnswer, TheAnnouncedEndIsTheRangesLastByteElseTheLengthNeverPastThe
         EXPECT_EQ(AnnouncedEnd(r.header, r.start, r.fileSize), r.end) << r.header;
 }
 
-// A source that ignores ranges answers with the whole file; an answer of
-// another length, or one that names a range, is no whole file.
-TEST(DownloadAnswer, AWholeFileIsAnAnswerWithoutARangeOfTheListedLength) {
+// A source that ignores ranges answers with the whole file, and some write
+// it as a range of the whole file; an answer of another length, or a range
+// of less, is no whole file.
+TEST(DownloadAnswer, AWholeFileIsAnAnswerOfTheListedLengthFromByteZero) {
     struct row {
         const char* header;
         bool whole;
@@ -238,11 +242,37 @@ TEST(DownloadAnswer, AWholeFileIsAnAnswerWithoutARangeOfTheListedLength) {
         {"http/1.1 200 ok\r\ncontent-length: 11\r\n\r\n", false},
         {"http/1.1 200 ok\r\ncontent-length: 2001\r\n\r\n", false},
         {"http/1.1 200 ok\r\ncontent-length: 99999999999999999999999\r\n\r\n", false},
-        {"http/1.1 206 partial\r\ncontent-range: bytes 0-1999/2000\r\ncontent-length: 2000\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-1999/2000\r\ncontent-length: 2000\r\n\r\n", true},
+        {"http/1.1 206 partial\r\ncontent-range: bytes=0-1999/2000\r\n\r\n", true},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-1999/*\r\n\r\n", true},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-1999/2000\r\ncontent-length: 1000\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-1999/2001\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-1998/2000\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-/2000\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 1-1999/2000\r\n\r\n", false},
         {"http/1.1 200 ok\r\nx-content-length: 11\r\n\r\n", true},
     };
     for (const row& r : rows)
         EXPECT_EQ(AnswersWholeFile(r.header, 2000), r.whole) << r.header;
+}
+
+// A total after the range's '/' other than the listed size: the source's
+// file changed. "*" or no total says nothing of it.
+TEST(DownloadAnswer, ATotalOtherThanTheListedSizeNamesAnotherFile) {
+    struct row {
+        const char* header;
+        bool another;
+    } rows[] = {
+        {"content-range: bytes 100-1999/2000\r\n", false},
+        {"content-range: bytes 100-2004/2005\r\n", true},
+        {"content-range: bytes=100-999/1000\r\n", true},
+        {"content-range: bytes 100-1999/99999999999999999999999\r\n", true},
+        {"content-range: bytes 100-1999/*\r\n", false},
+        {"content-range: bytes 100-1999\r\n", false},
+        {"content-length: 5\r\n", false},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(NamesAnotherFile(r.header, 2000), r.another) << r.header;
 }
 
 TEST(DownloadAnswer, ClientNameAndIcon) {

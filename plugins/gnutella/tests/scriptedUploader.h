@@ -86,7 +86,10 @@ scriptedUploader::script SendsAndCloses(std::string bytes);
 // follow-up request on the same connection: none within waitMs, it sends
 // an HTTP error text and closes. With closeAfterEach it sends that text
 // and closes right after every answer instead. Each request it reads is
-// added to requests (guarded by the caller's lock).
+// added to requests (guarded by the caller's lock). pastLength is sent
+// right after each answer's body, as a source that sends more than its
+// Content-Length does; such a source's Content-Range runs to the file's
+// end whatever it sends.
 struct cappedSource {
     std::string file;
     std::size_t cap;
@@ -94,6 +97,7 @@ struct cappedSource {
     bool closeAfterEach;
     std::mutex* lock;
     std::vector<std::string>* requests;
+    std::string pastLength = std::string();
 };
 scriptedUploader::script CapsAnswers(const cappedSource& source);
 
