@@ -210,6 +210,9 @@
 #define IDS_GNU_REPORTED_IP_REFUSED  40107
 #define IDS_GNU_REPORTING_STAYS_OFF  40108  /* reporting not turned on: its address or port was refused */
 #define IDS_GNU_REPORTING_UNREACHABLE 40109  /* reporting not turned on: no peer can dial its address or port */
+/* The listener: its port refused by the system, and taken after all. */
+#define IDS_GNU_LISTEN_REFUSED       40110
+#define IDS_GNU_LISTENING_AGAIN      40111
 #define IDI_GNU_VENDOR_149           149
 #define IDI_GNU_VENDOR_151           151
 #define IDI_GNU_VENDOR_OTHER         152  /* any client without an icon of its own */

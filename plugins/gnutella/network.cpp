@@ -1,23 +1,76 @@
 #include "plugins/gnutella/network.h"
 
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <string>
 
+#include "core/text.h"
+#include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/addresses.h"
 #include "plugins/gnutella/clock.h"
 #include "plugins/gnutella/CGnutellaHost.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/moduleLists.h"
+#include "plugins/gnutella/resources.h"
+#include "plugins/gnutella/transferStates.h"
 
 namespace vesk::gnutella {
 
 namespace {
 
-// A port already taken is not fatal: the listener reports its failure and
-// is listened on again.
+// A port another program holds is not fatal: it is listened on again every
+// listenRetryMs rather than at every turn of the listener thread, until the
+// other program lets it go.
+// The port last refused (0 while listening or before the first listen),
+// when, and a listen asked for at once (a changed port).
+std::atomic<std::uint16_t> refusedPort{0};
+std::atomic<unsigned long> refusedAt{0};
+std::atomic<bool> listenNow{false};
+
+// Told where the frame tells what happens, the status bar's first pane;
+// again at each refused retry, as other texts take that pane meanwhile.
+void tellListener(const std::string& message) {
+    if (ui::IStatusBar* bar = g_Services.statusBar)
+        bar->Output(message.c_str(), 0, 0);
+}
+
+void noteRefused(std::uint16_t port, int error) {
+    std::string reason = error > 0 ? SystemMessage(static_cast<std::uint32_t>(error)) : std::string();
+    if (reason.empty())
+        reason = "error " + std::to_string(error);
+    std::string message = fillPlaces(LanguageText(IDS_GNU_LISTEN_REFUSED), {std::to_string(port), reason});
+    refusedAt = TickNow();
+    // Not marked as an error: another program holding the port is the
+    // machine's state, and the client goes on without it.
+    if (refusedPort.exchange(port) != port)
+        LogLine(("GNUTELLA: " + message + "\r\n").c_str());
+    tellListener(message);
+}
+
+void noteListening(std::uint16_t port) {
+    if (refusedPort.exchange(0) == 0)
+        return;
+    std::string message = fillPlaces(LanguageText(IDS_GNU_LISTENING_AGAIN), {std::to_string(port)});
+    LogLine(("GNUTELLA: " + message + "\r\n").c_str());
+    tellListener(LanguageText(IDS_UIM_READY));
+}
+
+// A refused listen waits for its retry unless a listen was asked for.
+bool waitingToListenAgain() {
+    return refusedPort != 0 && !listenNow && TickNow() - refusedAt < listenRetryMs;
+}
+
 void listenOnPort(net::ITCPDescriptor* listener) {
-    listener->listen(g_Settings.m_ListenPort);
+    listenNow = false;
+    std::uint16_t port = g_Settings.m_ListenPort;
+    if (listener->listen(port) != 1) {
+        noteRefused(port, listener->lastError());
+        listener->close();
+        return;
+    }
+    noteListening(port);
     unsigned char own[4];
     const char* address = listener->addressText();
     if (address && TextToIp(address, own) == 0)
@@ -86,6 +139,7 @@ int InitNetwork() {
 }
 
 void CloseListener() {
+    refusedPort = 0;
     net::ITCPDescriptor* listener = g_State.listener;
     g_State.listener = nullptr;
     if (!listener)
@@ -95,6 +149,7 @@ void CloseListener() {
 }
 
 void ListenAgain() {
+    listenNow = true;
     if (net::ITCPDescriptor* listener = g_State.listener)
         listener->close();
 }
@@ -105,9 +160,12 @@ int AcceptIncoming() {
         return -1;
     switch (listener->status()) {
         case net::status::idle:
-            listenOnPort(listener);
+            if (!waitingToListenAgain())
+                listenOnPort(listener);
             return 0;
         case net::status::failed:
+            // A listener that failed after it listened.
+            noteRefused(g_Settings.m_ListenPort, listener->lastError());
             listener->close();
             return 0;
         case net::status::peerWaiting: {

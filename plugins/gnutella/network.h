@@ -22,8 +22,9 @@ int InitNetwork();
 void CloseListener();
 
 // Closes the listening descriptor and keeps it, so that the listener thread
-// listens again, on Gnutella_ListenPort as it is then (the network page's
-// port change). Nothing without a listener.
+// listens again at its next turn, on Gnutella_ListenPort as it is then (the
+// network page's port change), also while a refused port waits for its
+// retry. Nothing without a listener.
 void ListenAgain();
 
 // Accepted connections that may wait for their first bytes at once: one
@@ -31,9 +32,14 @@ void ListenAgain();
 // rows and sockets (each ends after acceptedSilenceMs, inactiveHosts.h).
 constexpr std::size_t acceptedWaitingLimit = 16;
 
+// How long a port the system refused waits before it is listened on again.
+constexpr unsigned long listenRetryMs = 5000;
+
 // The listener step (listener thread, every turn): listens again after the
-// listener closed (and takes the node's address again), closes it after a
-// failure, and takes one waiting connection: closed at once while the node
+// listener closed (and takes the node's address again); a port the system
+// refuses (another program holds it) is tried again every
+// listenRetryMs, told once in the log and at each try in the status bar,
+// and its taking after all is told too. It takes one waiting connection: closed at once while the node
 // is offline or acceptedWaitingLimit accepted connections wait for their
 // first bytes, else entered into g_InactiveHostList as an accepted link
 // counted as being connected, its activity time now. 0, or -1 without a

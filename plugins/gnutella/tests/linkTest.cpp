@@ -220,6 +220,60 @@ TEST_F(LinkTest, OnlyAFewAcceptedConnectionsWaitForTheirFirstBytesTheRestAreClos
     EXPECT_FALSE(peerClosedNow(next));
 }
 
+// A port another program holds (a second copy of the client, another
+// servent left running): the listener tries it again only every
+// listenRetryMs (or at once for a port change), says once in the log and at
+// each try in the status bar which port it cannot listen on, and listens on
+// it as soon as a try finds it free.
+TEST_F(LinkTest, APortAnotherProgramHoldsIsTriedAgainAtAModestPaceAndTakenOnceFree) {
+    SOCKET holder = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    int length = sizeof any;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+    ASSERT_EQ(listen(holder, 4), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&any), &length), 0);
+    const unsigned short held = ntohs(any.sin_port);
+    ASSERT_NE(listenPort(), 0) << "listening on a free port first";
+
+    const std::string refused = "port " + std::to_string(held) + " cannot be listened on (";
+    auto toldInStatusBar = [&] {
+        int n = 0;
+        for (const std::string& line : recorded("IStatusBar::Output|"))
+            n += line.find(refused) != std::string::npos && line.compare(line.size() - 4, 4, "|0|0") == 0;
+        return n;
+    };
+    auto logged = [&](const std::string& text) {
+        int n = 0;
+        for (const std::string& line : log->lines())
+            n += line.find(text) != std::string::npos;
+        return n;
+    };
+    g_Settings.m_ListenPort = held;
+    ListenAgain();
+    ASSERT_TRUE(stepUntil([&] { return toldInStatusBar() == 1; }));
+    for (int turn = 0; turn < 200; ++turn)
+        AcceptIncoming();
+    EXPECT_EQ(toldInStatusBar(), 1) << "no new try before its time";
+    EXPECT_NE(g_State.listener->status(), net::status::listening);
+
+    advance(listenRetryMs);
+    ASSERT_TRUE(stepUntil([&] { return toldInStatusBar() == 2; }));
+    ListenAgain();
+    ASSERT_TRUE(stepUntil([&] { return toldInStatusBar() == 3; })) << "a port change is tried at once";
+    EXPECT_EQ(logged("GNUTELLA: Not listening for incoming connections: " + refused), 1) << "logged once";
+
+    closesocket(holder);
+    advance(listenRetryMs);
+    ASSERT_TRUE(stepUntil([&] { return g_State.listener->status() == net::status::listening; }));
+    EXPECT_EQ(g_State.listener->port(), held);
+    EXPECT_EQ(logged("GNUTELLA: Listening for incoming connections on port " + std::to_string(held) + "\r\n"), 1);
+    std::vector<std::string> told = recorded("IStatusBar::Output|");
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "IStatusBar::Output|Ready|0|0");
+}
+
 TEST_F(LinkTest, AnIncoming04ConnectIsAcknowledgedAndUpAtOnce) {
     peerSocket peer;
     peerDials(peer, "GNUTELLA CONNECT/0.4\n\n");
