@@ -302,6 +302,11 @@ LRESULT CCustomTabCtrl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         UpdateLayout();
         break;
+    case WM_GETDLGCODE:
+        // The strip is made on a STATIC window, which would answer that it
+        // takes no keys: it takes the arrows, and is a window the focus
+        // goes back to like any other control.
+        return DLGC_WANTARROWS;
     case WM_KEYDOWN:
         if (wParam == VK_LEFT && selected_ > 0)
             SetCurSel(selected_ - 1);

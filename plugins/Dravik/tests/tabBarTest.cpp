@@ -208,6 +208,8 @@ TEST(TabBar, ArrowKeysMoveTheSelectionWithinTheTabs) {
         EXPECT_EQ(bar.selected(), s.selected) << "key " << s.key;
     }
     EXPECT_EQ(bar->GetSelectedWindow(), bar->GetTabWindow(1));
+    // It says so to whoever hands the focus back to a control that takes keys.
+    EXPECT_EQ(::SendMessageA(bar.strip(), WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
 }
 
 TEST(TabBar, DestroyingTheStripDeletesEveryTabWithANotice) {
