@@ -104,7 +104,7 @@ bool UIControl::BuildLayout() {
     frameWindow->GetWindowRect(&place);
     place.right = place.left + (saved.right - saved.left);
     place.bottom = place.top + (saved.bottom - saved.top);
-    CutToWorkArea(frameWindow->GetHandle(), place);
+    IntoWorkArea(frameWindow->GetHandle(), place);
 
     dock->SetDockable(ReadLong("LockDocking", 0) == 1);
     frame->SetStatusBarVisible(ReadLong("StatusBar.Visible", 1) == 1);
@@ -161,8 +161,16 @@ bool UIControl::BuildLayout() {
     Redock();
     FitDockedWindows(frameWindow->GetHandle());
     // Given its size again now that the windows are docked: a size saved
-    // smaller than the docked layout needs grows to the frame's least size.
+    // smaller than the docked layout needs grows to the frame's least size,
+    // and the frame is moved back within the work area if that took it out.
     frameWindow->SetWindowPos(nullptr, &place, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT grown = {};
+    if (frameWindow->GetWindowRect(&grown)) {
+        RECT within = grown;
+        IntoWorkArea(frameWindow->GetHandle(), within);
+        if (within.left != grown.left || within.top != grown.top)
+            frameWindow->SetWindowPos(nullptr, &within, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     dock->SetDockResizePercentEven(1);
     MarkSaveOnExitItem();
     skinEngine_ = frame->GetSkinEngine();
@@ -250,8 +258,10 @@ void UIControl::FitDockedWindows(HWND frame) {
     RECT now = {}, work = {};
     if (!::GetWindowRect(frame, &now) || !WorkAreaNear(now, work))
         return;
-    LONG roomX = work.right - std::max(now.left, work.left);
-    LONG roomY = work.bottom - std::max(now.top, work.top);
+    // The room is the work area itself, wherever the system first put the
+    // frame: the frame is moved within it afterwards.
+    LONG roomX = work.right - work.left;
+    LONG roomY = work.bottom - work.top;
     // The layout between the cuts rounds; a second pass takes what is left.
     for (int pass = 0; pass < 2; ++pass) {
         POINT least = FrameLeastSize(frame);
@@ -300,11 +310,13 @@ bool UIControl::LoadDockState(const char* prefix, IDockWnd* window) {
     int side = static_cast<int>(ReadLong(key + "DockArea", 0));
     restore_.push_back(restoreRecord{window, side, ReadLong(key + "DockBand", -1)});
     RECT rect = ReadRect(key);
-    // A floating window saved on a monitor that is gone would come back
-    // where nothing can bring it from, and be saved there again.
+    // A floating window saved on a monitor that is gone, or with no size,
+    // would come back where nothing can bring it from, and be saved there
+    // again.
+    IWnd* dockWindow = interfaceCast<IWnd>(window);
     if (side == 0)
-        rect = FloatingPlaceInView(rect);
-    if (IWnd* dockWindow = interfaceCast<IWnd>(window))
+        rect = FloatingPlaceInView(rect, LeastSizeOf(dockWindow ? dockWindow->GetHandle() : nullptr));
+    if (dockWindow)
         dockWindow->SetWindowPos(nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0);
     window->SetDockPercentsize(ReadFloat(key + "PercentSize", 1.0f));
     IDockContainer* container = window->GetContainer();

@@ -23,14 +23,25 @@ bool CaptionInView(const RECT& place, const RECT& work, LONG captionHeight);
 // the work area where it does not.
 RECT MovedInto(const RECT& place, const RECT& work);
 
-// A floating window's saved place: as saved while enough of its caption
-// shows in the work area of a monitor, else moved into the work area of the
-// nearest monitor.
-RECT FloatingPlaceInView(const RECT& saved);
+// The saved place with at least the least size: a size that is empty,
+// inverted or smaller (a hand-edited or damaged settings file) grows to the
+// least size from the saved top-left.
+RECT WithLeastSize(const RECT& saved, SIZE least);
 
-// The frame's size, saved on a bigger screen or the default one, cut to the
-// work area of the screen the frame opens on: its edges, its resize grip and
-// the status bar stay in sight. Its place stays as its creation gave it.
-void CutToWorkArea(HWND frame, RECT& place);
+// The least size the system gives the window (its least tracking size).
+SIZE LeastSizeOf(HWND window);
+
+// A floating window's saved place: as saved while its size is at least
+// least and enough of its caption shows in the work area of a monitor;
+// else of at least that size, moved into the work area of the nearest
+// monitor.
+RECT FloatingPlaceInView(const RECT& saved, SIZE least);
+
+// The frame's place within the work area of the screen it opens on: a size
+// saved on a bigger screen is cut by what exceeds the work area, and the
+// place is moved (from where its creation put it) so that its edges, its
+// resize grip and the status bar stay in sight. A place already within is
+// left as it is.
+void IntoWorkArea(HWND frame, RECT& place);
 
 }  // namespace vesk::ui

@@ -654,8 +654,9 @@ TEST(ClientAsStaged, ALayoutSavedForOtherScreensOpensWhereItCanBeSeenAndReached)
         // it, which gives the frame the keyboard.
         for (const char* moment : {"at the start", "after a click in the frame"}) {
             SCOPED_TRACE(moment);
-            if (std::string(moment) != "at the start")
+            if (std::string(moment) != "at the start") {
                 ASSERT_TRUE(vesk::testing::PostClick(ListIn(ContainerCaptioned(frame, "Hosts")), POINT{40, 40}));
+            }
             vesk::testing::CaptureSettled(frame);
             for (const auto& [caption, point] : captionPoints) {
                 HWND hit = ::WindowFromPoint(point);
@@ -671,6 +672,42 @@ TEST(ClientAsStaged, ALayoutSavedForOtherScreensOpensWhereItCanBeSeenAndReached)
         EXPECT_EQ(inView->rect, "100,120,600,420");
         ExitWithWholeSettings(run, frame);
     }
+}
+
+// Floating windows saved with no size, or an inverted one (a hand-edited or
+// damaged settings file), open at least as large as the system lets a
+// window be, with their captions in sight.
+TEST(ClientAsStaged, FloatingWindowsSavedWithNoSizeOpenInSight) {
+    vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
+    ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
+    hostRun run;
+    PrepareFirstStart(run, "report\n");
+    const std::pair<const char*, const char*> saved[] = {
+        {"StatWnd.DockArea", "(long)0"},     {"StatWnd.Left", "(long)5000"},      {"StatWnd.Top", "(long)5000"},
+        {"StatWnd.Right", "(long)5000"},     {"StatWnd.Bottom", "(long)5000"},    {"AudioTB.DockArea", "(long)0"},
+        {"AudioTB.Left", "(long)2000"},      {"AudioTB.Top", "(long)300"},        {"AudioTB.Right", "(long)1900"},
+        {"AudioTB.Bottom", "(long)250"},     {"TransferWnd.DockArea", "(long)0"}, {"TransferWnd.Left", "(long)600"},
+        {"TransferWnd.Top", "(long)2000"},   {"TransferWnd.Right", "(long)600"},  {"TransferWnd.Bottom", "(long)2000"},
+    };
+    for (const auto& [key, typed] : saved)
+        ASSERT_TRUE(SetSavedValue(run.folder() + "\\vesk.egg", key, typed)) << key;
+
+    HWND frame = StartedFrame(run);
+    ASSERT_TRUE(frame);
+    probeReport report = ReadProbeReport(run.folder());
+    RECT work = WorkAreaOf(FrameRect(report));
+    for (const char* caption : {"Statistics", "Audio Player", "Transfer Window"}) {
+        const dockLine* floating = FindDock(report, caption);
+        ASSERT_TRUE(floating) << caption;
+        EXPECT_EQ(floating->side, 0) << caption;
+        RECT place = {}, captionStrip = {}, shown = {};
+        ASSERT_TRUE(ParseRect(floating->rect, place)) << caption;
+        captionStrip = RECT{place.left, place.top, place.right, place.top + 16};
+        EXPECT_TRUE(::IntersectRect(&shown, &captionStrip, &work) && shown.right - shown.left >= 40 &&
+                    shown.bottom - shown.top >= 16)
+            << caption << " at " << floating->rect << ", the work area " << Describe(work);
+    }
+    ExitWithWholeSettings(run, frame);
 }
 
 // The query box grows with the screen's DPI (its font does): the search
