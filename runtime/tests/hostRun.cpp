@@ -1,5 +1,7 @@
 #include "runtime/tests/hostRun.h"
 
+#include <cstdio>
+
 #include <stdexcept>
 
 namespace vesk::test {
@@ -73,7 +75,23 @@ bool hostRun::finish(DWORD timeoutMs) {
     GetExitCodeProcess(process_, &exitCode_);
     CloseHandle(process_);
     process_ = nullptr;
+    if (exitCode_ != 0)
+        reportEnd();
     return ended;
+}
+
+void hostRun::reportEnd() const {
+    // The folder goes with the test: what tells why the client ended so
+    // (an access violation ends it with 0xC0000005, which Wine passes on
+    // as 5) is shown while it is still there. Wine's own lines came on
+    // this program's error output already.
+    std::vector<std::string> lines = logLines();
+    std::size_t from = lines.size() > reportedLogLines ? lines.size() - reportedLogLines : 0;
+    std::fprintf(stderr, "runtime.exe in %s ended with %lu (0x%08lX); the end of its vesk.log:\n",
+                 dir_.path().c_str(), static_cast<unsigned long>(exitCode_), static_cast<unsigned long>(exitCode_));
+    for (std::size_t i = from; i < lines.size(); ++i)
+        std::fprintf(stderr, "  %s\n", lines[i].c_str());
+    std::fflush(stderr);
 }
 
 bool hostRun::stopByFile(DWORD timeoutMs) {

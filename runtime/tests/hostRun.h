@@ -50,6 +50,10 @@ public:
     bool stopByFile(DWORD timeoutMs = 60000);
 
 private:
+    // Lines of vesk.log shown when the client ends with a code other than 0.
+    static constexpr std::size_t reportedLogLines = 40;
+    void reportEnd() const;
+
     testing::tempDir dir_;
     DWORD exitCode_ = STILL_ACTIVE;
     HANDLE process_ = nullptr;

@@ -118,21 +118,39 @@ hosts_start() {
   local name=$1 n dir=$HOSTS_ROOT/$1
   eval "n=\$HOSTS_HOST_$name"
   rm -f "$dir/fakeui.calls"
-  (cd "$dir" && exec ip netns exec "$(hosts_ns "$n")" env WINEPREFIX="$dir.prefix" WINEDEBUG=-all \
+  # Wine says where an unhandled exception happened whatever WINEDEBUG
+  # says; the modules' load addresses tell in which.
+  (cd "$dir" && exec ip netns exec "$(hosts_ns "$n")" env WINEPREFIX="$dir.prefix" WINEDEBUG=-all,+loaddll \
     WINEDLLOVERRIDES=winedbg.exe=d "$HOSTS_WINE" runtime.exe >>"$dir/wine.out" 2>&1) &
   eval "HOSTS_PID_$name=$!"
 }
 
-# Waits at most the seconds for the client to end; its exit code.
+# Waits at most the seconds for the client to end; its exit code. A client
+# that ends with another code than 0 (an access violation ends it with 5)
+# has the ends of its log and of Wine's output shown first: the folder goes
+# with the test.
 hosts_wait() {
-  local name=$1 limit=$2 pid waited=0
+  local name=$1 limit=$2 pid waited=0 code=0
   eval "pid=\$HOSTS_PID_$name"
   while kill -0 "$pid" 2>/dev/null && [ $waited -lt $((limit * 10)) ]; do
     sleep 0.1
     waited=$((waited + 1))
   done
-  kill -0 "$pid" 2>/dev/null && hosts_fail "client $name did not end within $limit s"
-  wait "$pid"
+  kill -0 "$pid" 2>/dev/null && { hosts_report "$name"; hosts_fail "client $name did not end within $limit s"; }
+  wait "$pid" || code=$?
+  [ $code = 0 ] || hosts_report "$name" "ended with $code"
+  return $code
+}
+
+# The ends of the client's log and of Wine's output, on the error output.
+hosts_report() {
+  local dir=$HOSTS_ROOT/$1
+  echo "client $1${2:+ $2}; the end of its vesk.log:" >&2
+  tail -n 40 "$dir/vesk.log" 2>/dev/null | tr -d '\r' | sed 's/^/  /' >&2
+  echo "the end of Wine's output for client $1:" >&2
+  grep -v ":trace:loaddll:" "$dir/wine.out" 2>/dev/null | tail -n 40 | sed 's/^/  /' >&2
+  echo "the modules loaded last, with their places:" >&2
+  grep ":trace:loaddll:" "$dir/wine.out" 2>/dev/null | tail -n 60 | sed 's/^/  /' >&2
 }
 
 # The record's lines (fakeui.calls) without their line ends.
