@@ -131,8 +131,10 @@ LRESULT VDockMenu::OnDestroy() {
     ::PeekMessageA(&pending, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     if (links.manager)
         links.manager->ConnectAll(false);
-    if (links.runtime)
-        links.runtime->shutdown();
+    // The runtime is not asked to stop here: it would unload the manager
+    // and the protocols while this thread still destroys the frame's
+    // windows (a result window lets go of its search) and ends its loop.
+    // The GUI thread asks it once all that is done (UIControl::Shutdown).
     ::PostQuitMessage(0);
     return 0;
 }

@@ -86,8 +86,28 @@ TEST_F(mainWindowClosing, ListsCalledFromAnotherThreadOnceTheWindowGoesAnswerAtO
     ASSERT_TRUE(::IsWindow(downloads));
     ASSERT_EQ(::SendMessageA(downloads, LVM_GETITEMCOUNT, 0, 0), 0);
 
+    // A window of the frame's, destroyed after the frame's own destroy
+    // message as a result window is: the runtime, which unloads the other
+    // modules once asked to stop, is not asked while it goes.
+    HWND child = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, frameWindow(), nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    static int shutdownsAtChildDestroy = -1;
+    static WNDPROC childProc = nullptr;
+    static countingRuntime* counted = nullptr;
+    counted = &runtime();
+    childProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+        child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_DESTROY)
+                shutdownsAtChildDestroy = counted->shutdowns;
+            return ::CallWindowProcA(childProc, w, m, wp, lp);
+        })));
+
     destroying = true;
     ASSERT_TRUE(::DestroyWindow(frameWindow()));
+    EXPECT_EQ(shutdownsAtChildDestroy, 0) << "the runtime was asked to stop while the frame's windows went";
+    EXPECT_EQ(runtime().shutdowns, 0);
+    control().Shutdown();
+    EXPECT_EQ(runtime().shutdowns, 1) << "asked once the GUI thread is done";
     ASSERT_TRUE(seen.asked) << "the protocol disconnects as the window goes";
     EXPECT_TRUE(seen.finished) << "the list call waited on the GUI thread";
     EXPECT_LT(seen.elapsedMs, 1000u);
