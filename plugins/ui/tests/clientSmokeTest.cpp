@@ -957,6 +957,28 @@ std::string StartAndExit(hostRun& run, std::vector<std::string>& places) {
     return ExitWithWholeSettings(run, frame);
 }
 
+// A start whose Exit is posted the moment its main window shows, before
+// anything else is waited for; the settings it saves.
+std::string StartAndExitAtOnce(hostRun& run) {
+    if (!run.start()) {
+        ADD_FAILURE() << "the client did not start";
+        return "";
+    }
+    HWND frame = nullptr;
+    DWORD process = ::GetProcessId(run.process());
+    for (ULONGLONG end = ::GetTickCount64() + 90000; !frame && ::GetTickCount64() < end; ::Sleep(1)) {
+        HWND found = vesk::clientFrameOf(process);
+        if (found && ::IsWindowVisible(found))
+            frame = found;
+    }
+    if (!frame) {
+        ADD_FAILURE() << "no main window showed\n" << run.log();
+        run.finish(exitBoundMs);
+        return "";
+    }
+    return ExitWithWholeSettings(run, frame);
+}
+
 // What an earlier version left after a few starts from the reset tool's
 // settings: the statistics and transfer windows' docked rectangles moved
 // further down and right at each start.
@@ -973,7 +995,8 @@ void LeaveAsAnEarlierVersion(const std::string& settingsFile) {
 
 // From the second start on, a start and Exit with nothing changed shows the
 // same layout and leaves the settings file as it was, byte for byte; so
-// does one from a file an earlier version left.
+// does an Exit posted the moment the main window shows, and a start from a
+// file an earlier version left.
 TEST(ClientAsStaged, AfterTheFirstStartEachStartAndExitLeavesTheSettingsAsTheyWere) {
     vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
     ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
@@ -987,10 +1010,12 @@ TEST(ClientAsStaged, AfterTheFirstStartEachStartAndExitLeavesTheSettingsAsTheyWe
     struct {
         const char* name;
         bool earlierVersion;
-    } cases[] = {{"second start", false},
-                 {"third start", false},
-                 {"fourth start", false},
-                 {"from a file an earlier version left", true}};
+        bool exitAtOnce;  // posted the moment the main window shows
+    } cases[] = {{"second start", false, false},
+                 {"third start", false, false},
+                 {"an Exit the moment the window shows", false, true},
+                 {"fourth start", false, false},
+                 {"from a file an earlier version left", true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.earlierVersion) {
@@ -999,8 +1024,10 @@ TEST(ClientAsStaged, AfterTheFirstStartEachStartAndExitLeavesTheSettingsAsTheyWe
             ASSERT_FALSE(HasFatalFailure());
         }
         std::vector<std::string> places;
-        std::string saved = StartAndExit(run, places);
-        EXPECT_EQ(places, settledPlaces);
+        std::string saved = c.exitAtOnce ? StartAndExitAtOnce(run) : StartAndExit(run, places);
+        if (!c.exitAtOnce) {
+            EXPECT_EQ(places, settledPlaces);
+        }
         EXPECT_TRUE(saved == settled) << FirstDifference(settled, saved);
     }
 }
