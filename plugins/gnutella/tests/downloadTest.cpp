@@ -70,6 +70,20 @@ protected:
         return offered;
     }
     bool ended(ss::IAgent* row) { return stateOf(row) == transferState::downloadEnded; }
+    // Ended, and its finished file's move (if any) is over.
+    bool settled(ss::IAgent* row) {
+        CGnutellaTransfer* transfer = transferOf(row);
+        return ended(row) && transfer && !transfer->copyRunning;
+    }
+    // The row shows the failure's code, its text and exactly the actions.
+    void expectFailure(ss::IAgent* row, std::uint32_t code, std::vector<unsigned> actions) {
+        CGnutellaTransfer* transfer = transferOf(row);
+        ASSERT_NE(transfer, nullptr);
+        EXPECT_EQ(transfer->code, code) << column(row, IDS_GNU_FIELD_STATUS);
+        EXPECT_EQ(column(row, IDS_GNU_FIELD_STATUS), FailureText(code));
+        std::sort(actions.begin(), actions.end());
+        EXPECT_EQ(actionsOf(row), actions);
+    }
     // The row's download holds exactly that many bytes.
     bool holds(ss::IAgent* row, std::uint32_t bytes) {
         CGnutellaTransfer* t = transferOf(row);
@@ -168,9 +182,7 @@ TEST_F(Downloads, ABusySourceCountsDownAndIsAskedAgain) {
     ss::IAgent* r = row.get();
     ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
     ASSERT_TRUE(stepUntil([&] { return ended(r); }));
-    EXPECT_EQ(transferOf(r)->code, 503u);
-    EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), FailureText(503));
-    EXPECT_EQ(actionsOf(r), (std::vector<unsigned>{IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_START_NOW}));
+    expectFailure(r, 503, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_START_NOW});
     EXPECT_EQ(running(), 0u) << "a busy source holds no download slot while it waits";
 
     // The clock moves a second at a time; the row shows every fifth one.
@@ -502,10 +514,7 @@ TEST_F(Downloads, BytesPastAnAnswersLengthAreNeverWritten) {
         ref<ss::IAgent> result = resultRow(name, size, source.port());
         ss::IAgent* r = result.get();
         ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-        ASSERT_TRUE(stepUntil([&] {
-            CGnutellaTransfer* transfer = transferOf(r);
-            return ended(r) && transfer && !transfer->copyRunning;
-        })) << column(r, IDS_GNU_FIELD_STATUS);
+        ASSERT_TRUE(stepUntil([&] { return settled(r); })) << column(r, IDS_GNU_FIELD_STATUS);
         EXPECT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
         EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
         // A follow-up sent before the stray bytes came may be read and
@@ -564,13 +573,12 @@ TEST_F(Downloads, WhatAnAnswerToAResumeWritesIntoTheFile) {
             CGnutellaTransfer* transfer = transferOf(r);
             return ended(r) && transfer && !transfer->copyRunning && (transfer->code != 0 || number(r, "AFD") == 2);
         })) << column(r, IDS_GNU_FIELD_STATUS);
-        EXPECT_EQ(transferOf(r)->code, t.code) << column(r, IDS_GNU_FIELD_STATUS);
         if (t.code == 0) {
+            EXPECT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
             EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
             EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "no partial file left";
         } else {
-            EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), FailureText(t.code));
-            EXPECT_EQ(actionsOf(r), (std::vector<unsigned>{IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY}));
+            expectFailure(r, t.code, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
             EXPECT_TRUE(readFile(temp.file(name)) == file.substr(0, held)) << "the bytes held, and only they";
             EXPECT_FALSE(fileExists(downloads.file(name)));
         }
@@ -1000,10 +1008,7 @@ TEST_F(Downloads, AFinishedFileThatIsNoLongerInTheTemporaryFolderFailsTheDownloa
         DWORD kindThere = GetFileAttributesA(partial.c_str());
         last.open(1);
 
-        ASSERT_TRUE(stepUntil([&] {
-            CGnutellaTransfer* transfer = transferOf(r);
-            return ended(r) && transfer && !transfer->copyRunning;
-        }));
+        ASSERT_TRUE(stepUntil([&] { return settled(r); }));
         EXPECT_EQ(transferOf(r)->code, 997u);
         EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), FailureText(997));
         EXPECT_EQ(colour(r), 0xAFu);
@@ -1040,10 +1045,7 @@ TEST_F(Downloads, AFolderAtThePartialFilesNameIsATakenName) {
     ref<ss::IAgent> result = resultRow("taken.bin", size, source.port());
     ss::IAgent* r = result.get();
     ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-    ASSERT_TRUE(stepUntil([&] {
-        CGnutellaTransfer* transfer = transferOf(r);
-        return ended(r) && transfer && !transfer->copyRunning;
-    })) << column(r, IDS_GNU_FIELD_STATUS);
+    ASSERT_TRUE(stepUntil([&] { return settled(r); })) << column(r, IDS_GNU_FIELD_STATUS);
     EXPECT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
     EXPECT_TRUE(readFile(downloads.file("taken[0].bin")) == file) << "byte for byte";
     DWORD kind = GetFileAttributesA(temp.file("taken.bin").c_str());
@@ -1092,9 +1094,7 @@ TEST_F(Downloads, AMissingFolderIsMadeAgainWhenADownloadNeedsIt) {
     ss::IAgent* r = result.get();
     ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
     ASSERT_TRUE(stepUntil([&] { return ended(r); }));
-    EXPECT_EQ(transferOf(r)->code, 996u);
-    EXPECT_EQ(column(r, IDS_GNU_FIELD_STATUS), FailureText(996));
-    EXPECT_EQ(actionsOf(r), (std::vector<unsigned>{IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY}));
+    expectFailure(r, 996, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
     std::vector<std::string> lines = svctest::moduleHost::instance().loggedLines();
     std::string told;
     for (std::size_t i = mark; i < lines.size(); ++i)

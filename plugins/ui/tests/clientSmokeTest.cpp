@@ -602,6 +602,22 @@ bool Inside(const RECT& inner, const RECT& outer) {
 // windows each show enough of their captions to be dragged, a floating
 // window in view comes back exactly where it was, and so it stays after an
 // Exit and a second start.
+// The probe reports the window floating with at least 40 by 16 pixels of
+// its caption strip in the work area; shown is that part.
+::testing::AssertionResult FloatingCaptionInView(const probeReport& report, const char* caption, const RECT& work,
+                                                 RECT& shown) {
+    const dockLine* floating = FindDock(report, caption);
+    RECT place = {};
+    if (!floating || floating->side != 0 || !ParseRect(floating->rect, place))
+        return ::testing::AssertionFailure() << caption << " is not reported floating";
+    RECT captionStrip = {place.left, place.top, place.right, place.top + 16};
+    if (!::IntersectRect(&shown, &captionStrip, &work) || shown.right - shown.left < 40 ||
+        shown.bottom - shown.top < 16)
+        return ::testing::AssertionFailure()
+               << caption << " at " << floating->rect << ", the work area " << Describe(work);
+    return ::testing::AssertionSuccess();
+}
+
 TEST(ClientAsStaged, ALayoutSavedForOtherScreensOpensWhereItCanBeSeenAndReached) {
     vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
     ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
@@ -639,15 +655,8 @@ TEST(ClientAsStaged, ALayoutSavedForOtherScreensOpensWhereItCanBeSeenAndReached)
 
         std::vector<std::pair<std::string, POINT>> captionPoints;
         for (const char* caption : {"Statistics", "Audio Player"}) {
-            const dockLine* floating = FindDock(report, caption);
-            ASSERT_TRUE(floating) << caption;
-            EXPECT_EQ(floating->side, 0) << caption;
-            RECT place = {}, captionStrip = {}, shown = {};
-            ASSERT_TRUE(ParseRect(floating->rect, place)) << caption;
-            captionStrip = RECT{place.left, place.top, place.right, place.top + 16};
-            ASSERT_TRUE(::IntersectRect(&shown, &captionStrip, &work) && shown.right - shown.left >= 40 &&
-                        shown.bottom - shown.top >= 16)
-                << caption << " at " << floating->rect;
+            RECT shown = {};
+            ASSERT_TRUE(FloatingCaptionInView(report, caption, work, shown));
             captionPoints.push_back({caption, POINT{(shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2}});
         }
         // In sight: not under the frame, at the start and after a click in
@@ -697,15 +706,8 @@ TEST(ClientAsStaged, FloatingWindowsSavedWithNoSizeOpenInSight) {
     probeReport report = ReadProbeReport(run.folder());
     RECT work = WorkAreaOf(FrameRect(report));
     for (const char* caption : {"Statistics", "Audio Player", "Transfer Window"}) {
-        const dockLine* floating = FindDock(report, caption);
-        ASSERT_TRUE(floating) << caption;
-        EXPECT_EQ(floating->side, 0) << caption;
-        RECT place = {}, captionStrip = {}, shown = {};
-        ASSERT_TRUE(ParseRect(floating->rect, place)) << caption;
-        captionStrip = RECT{place.left, place.top, place.right, place.top + 16};
-        EXPECT_TRUE(::IntersectRect(&shown, &captionStrip, &work) && shown.right - shown.left >= 40 &&
-                    shown.bottom - shown.top >= 16)
-            << caption << " at " << floating->rect << ", the work area " << Describe(work);
+        RECT shown = {};
+        EXPECT_TRUE(FloatingCaptionInView(report, caption, work, shown));
     }
     ExitWithWholeSettings(run, frame);
 }
