@@ -213,9 +213,16 @@ clientStandIn::clientStandIn(place where) {
     bool shown = waitFor([this] {
         frame_ = windowOfProcess("Pelloran:Dravik32:FrameWnd:1", processId_);
         cover_ = windowOfProcess(coverWindowClass, processId_);
-        // The order itself, not only both windows shown: the test acts on it.
-        return frame_ && cover_ && IsWindowVisible(frame_) && IsWindowVisible(cover_) &&
-               standsAbove(cover_, frame_);
+        if (!frame_ || !cover_ || !IsWindowVisible(frame_) || !IsWindowVisible(cover_))
+            return false;
+        // The order and the active window, not only both windows shown: the
+        // test acts on them. Wine can still activate a frame it has just
+        // shown, however it was shown, which raises it; the stand-in then
+        // puts it back.
+        if (standsAbove(cover_, frame_) && GetForegroundWindow() == cover_)
+            return true;
+        PostMessageA(frame_, sinkFrame, 0, 0);
+        return false;
     });
     if (!shown) {
         if (where == place::otherProcess)

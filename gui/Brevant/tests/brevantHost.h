@@ -64,8 +64,8 @@ invokeOutcome invokeOnThread(const brevantDll& dll, const CMINVOKECOMMANDINFO& c
 class clientStandIn {
 public:
     enum class place { otherProcess, thisProcess };
-    // Waits until both windows show with the other window above the frame;
-    // throws when they do not.
+    // Waits until both windows show with the other window above the frame and
+    // active; throws when they do not.
     explicit clientStandIn(place where);
     ~clientStandIn();
     clientStandIn(const clientStandIn&) = delete;

@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InvokeCommand, BringsTheRunningClientForwardAndStartsNothing) {
     writeEntry();
     clientStandIn client(clientStandIn::place::otherProcess);
-    ASSERT_FALSE(client.frameAboveCover()) << "the frame should start beneath the other window";
+    ASSERT_FALSE(client.frameAboveCover()) << "the frame should start beneath the other window (caption messages: "
+                                           << client.captionMessages() << ")";
     DWORD before = startedProcesses::total();
 
     invokeOutcome outcome = invokeOnThread(dll_, commandFor(0u));
@@ -162,7 +163,8 @@ TEST_F(InvokeCommand, BringsTheRunningClientForwardAndStartsNothing) {
 TEST_F(InvokeCommand, FlashesTheClientsFrameOnceOnTop) {
     writeEntry();
     clientStandIn client(clientStandIn::place::thisProcess);
-    ASSERT_FALSE(client.frameAboveCover()) << "the frame should start beneath the other window";
+    ASSERT_FALSE(client.frameAboveCover()) << "the frame should start beneath the other window (caption messages: "
+                                           << client.captionMessages() << ")";
     client.forgetCaptionMessages();
 
     invokeOutcome outcome = invokeOnThread(dll_, commandFor(0u));
