@@ -227,12 +227,27 @@ void PrintWindowLine(HWND window) {
                 vesk::testing::WindowCaptionOf(window).c_str());
 }
 
+// "class|caption of process N", or "none": where a lost focus went.
+std::string Describe(HWND window) {
+    if (!window)
+        return "none";
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    return vesk::testing::WindowClassOf(window) + "|" + vesk::testing::WindowCaptionOf(window) + " of process " +
+           std::to_string(process);
+}
+
 int PrintFocus(HWND window) {
-    HWND focus = FocusOfThread(window);
-    if (!focus) {
-        std::fprintf(stderr, "vskdrive: no window of that thread has the focus\n");
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus) {
+        // Whether the thread lost the activation, and to what, tells a
+        // focus the program dropped from one the system took away.
+        std::fprintf(stderr, "vskdrive: no window of that thread has the focus (active: %s; foreground: %s)\n",
+                     Describe(info.hwndActive).c_str(), Describe(::GetForegroundWindow()).c_str());
         return 1;
     }
+    HWND focus = info.hwndFocus;
     for (HWND at = focus; at; at = (::GetWindowLongPtrA(at, GWL_STYLE) & WS_CHILD) ? ::GetParent(at) : nullptr)
         PrintWindowLine(at);
     return 0;
