@@ -18,12 +18,14 @@
 //                     Escape, Space or a virtual-key number
 //   click X Y         posts a left click at the client point
 //   await-focus       waits (up to --wait) for the window to have its
-//                     thread's keyboard focus
+//                     thread's keyboard focus (read, as by focus, once the
+//                     thread is idle)
 //   await-caret       waits (up to --wait) for the window to show its
 //                     thread's caret (a text box does while it has the focus)
 //   focus             prints "class|id|caption" of the window that has the
 //                     keyboard focus in the window's thread, then of each
-//                     window it lies in up to the window's top window
+//                     window it lies in up to the window's top window; read
+//                     once the thread has handled what it was handling
 //   raise             brings the window to the top without activating it
 //                     (a screenshot copies what the screen shows)
 //   maximize, minimize, restore
@@ -207,10 +209,20 @@ int AwaitCount(HWND window, const request& r, long wanted) {
     return count >= wanted ? 0 : 1;
 }
 
-HWND FocusOfThread(HWND window) {
-    GUITHREADINFO info = {};
+// The window's thread as it is once it has ended what it was doing: a
+// focus moved in two steps (a window that hands it on to its child) is not
+// seen half-way. A thread that does not answer is read as it is.
+bool ThreadInfoWhenIdle(HWND window, GUITHREADINFO& info) {
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    info = {};
     info.cbSize = sizeof info;
-    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) != 0;
+}
+
+HWND FocusOfThread(HWND window) {
+    GUITHREADINFO info;
+    return ThreadInfoWhenIdle(window, info) ? info.hwndFocus : nullptr;
 }
 
 bool HasFocus(HWND window) { return FocusOfThread(window) == window; }
@@ -238,9 +250,8 @@ std::string Describe(HWND window) {
 }
 
 int PrintFocus(HWND window) {
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus) {
+    GUITHREADINFO info;
+    if (!ThreadInfoWhenIdle(window, info) || !info.hwndFocus) {
         // Whether the thread lost the activation, and to what, tells a
         // focus the program dropped from one the system took away.
         std::fprintf(stderr, "vskdrive: no window of that thread has the focus (active: %s; foreground: %s)\n",

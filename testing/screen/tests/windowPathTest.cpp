@@ -333,6 +333,51 @@ TEST(Driver, AwaitsTheFocusAndTheCaretOfATextBox) {
     EXPECT_EQ(runProgram(program + "await-caret --in " + textBoxClass), 1ul) << "the caret is the box's";
 }
 
+// A window whose focus moves in two steps, first to box 1, then to box 2,
+// as a window that hands the focus on to its child does. Between the steps
+// the thread stops until another thread sends it a message or the test
+// lets it go on.
+const char* const twoBoxesClass = "VeskDriverTestTwoBoxes";
+constexpr UINT focusInTwoSteps = WM_APP + 2;
+HANDLE halfWay = nullptr;
+HANDLE goOn = nullptr;
+
+LRESULT CALLBACK holdTwoBoxes(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_CREATE:
+            for (int id : {1, 2})
+                ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 5, id * 25, 150, 20, window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+            return 0;
+        case focusInTwoSteps:
+            ::SetFocus(::GetDlgItem(window, 1));
+            ::SetEvent(halfWay);
+            ::MsgWaitForMultipleObjects(1, &goOn, FALSE, 60000, QS_SENDMESSAGE);
+            ::SetFocus(::GetDlgItem(window, 2));
+            return 0;
+        default:
+            return ::DefWindowProcA(window, message, w, l);
+    }
+}
+
+TEST(Driver, ReadsTheFocusOnceTheThreadHasEndedWhatItWasDoing) {
+    halfWay = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    goOn = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(halfWay && goOn);
+    {
+        threadWindow window(twoBoxesClass, holdTwoBoxes, RECT{100, 100, 300, 200});
+        ASSERT_NE(window.get(), nullptr);
+        ASSERT_TRUE(::PostMessageA(window.get(), focusInTwoSteps, 0, 0));
+        ASSERT_EQ(::WaitForSingleObject(halfWay, 60000), WAIT_OBJECT_0);
+        std::string printed;
+        EXPECT_EQ(runProgram("\"" + testsDir() + "\\vskdrive.exe\" focus --in " + twoBoxesClass, printed), 0ul);
+        ::SetEvent(goOn);
+        EXPECT_EQ(printed.substr(0, printed.find('\n')), "Edit|2|\r") << "read half-way: " << printed;
+    }
+    ::CloseHandle(halfWay);
+    ::CloseHandle(goOn);
+}
+
 TEST(ImageStats, ColoursAreCountedAndAnyChangedPixelOrSizeChangesTheDigest) {
     rgbImage image;
     image.width = 2;
