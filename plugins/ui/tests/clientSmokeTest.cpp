@@ -595,13 +595,6 @@ bool Inside(const RECT& inner, const RECT& outer) {
            inner.bottom <= outer.bottom;
 }
 
-// A layout saved for other screens: the statistics window floating far
-// beyond this screen, the audio toolbar far before it (a second monitor that
-// is gone), and the host window docked taller than any screen. The frame
-// opens within the work area with its status bar in sight, the two floating
-// windows each show enough of their captions to be dragged, a floating
-// window in view comes back exactly where it was, and so it stays after an
-// Exit and a second start.
 // The probe reports the window floating with at least 40 by 16 pixels of
 // its caption strip in the work area; shown is that part.
 ::testing::AssertionResult FloatingCaptionInView(const probeReport& report, const char* caption, const RECT& work,
@@ -618,6 +611,13 @@ bool Inside(const RECT& inner, const RECT& outer) {
     return ::testing::AssertionSuccess();
 }
 
+// A layout saved for other screens: the statistics window floating far
+// beyond this screen, the audio toolbar far before it (a second monitor that
+// is gone), and the host window docked taller than any screen. The frame
+// opens within the work area with its status bar in sight, the two floating
+// windows each show enough of their captions to be dragged, a floating
+// window in view comes back exactly where it was, and so it stays after an
+// Exit and a second start.
 TEST(ClientAsStaged, ALayoutSavedForOtherScreensOpensWhereItCanBeSeenAndReached) {
     vesk::testing::registryGuard keepRegistry({{HKEY_CURRENT_USER, clientKey}});
     ASSERT_TRUE(vesk::testing::deleteTree(HKEY_CURRENT_USER, clientKey));
