@@ -172,7 +172,9 @@ long VFrameWnd::Run() {
             if (message_.message == WM_QUIT)
                 return 0;
             Dispatch(client);
+            KeepTheKeyboardFocus();
         }
+        KeepTheKeyboardFocus();
         // Nothing left to handle, what the display sent included: the frame
         // moved in the stacking (the only way Wine leaves it over its
         // floating windows) is looked at.
@@ -188,6 +190,23 @@ long VFrameWnd::Run() {
             !::WaitMessage())
             return 0;
     }
+}
+
+// Wine leaves no window with the focus when the one that had it, or a
+// window it lies in, is destroyed. The frame stays active, and the keys
+// typed then come to it as system keys, which nothing takes: they are lost
+// until a click. The focus goes back where it was last seen if that window
+// is still the frame's and shown, else to the frame, whose users pass it on.
+void VFrameWnd::KeepTheKeyboardFocus() {
+    if (HWND focus = ::GetFocus()) {
+        focusSeen_ = focus;
+        return;
+    }
+    if (::GetActiveWindow() != hWnd_ || !::IsWindowVisible(hWnd_) || ::IsIconic(hWnd_))
+        return;
+    bool seenStays = focusSeen_ && ::IsChild(hWnd_, focusSeen_) && ::IsWindowVisible(focusSeen_) &&
+                     ::IsWindowEnabled(focusSeen_);
+    ::SetFocus(seenStays ? focusSeen_ : hWnd_);
 }
 
 void VFrameWnd::Dispatch(HWND client) {

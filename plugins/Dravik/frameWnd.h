@@ -75,6 +75,7 @@ public:
 private:
     void LayOut(int width, int height, bool statusBarFirst);
     void Dispatch(HWND client);  // the message taken last
+    void KeepTheKeyboardFocus();
     void RepaintClientArea();
     HWND StatusWindow();
     HWND ClientWindow();
@@ -87,6 +88,7 @@ private:
     HACCEL accelerator_ = nullptr;
     HWND dialog_ = nullptr;
     MSG message_ = {};
+    HWND focusSeen_ = nullptr;  // where the loop last saw the keyboard focus
     std::deque<Ifunction*> executeQueue_;  // not owned
 };
 

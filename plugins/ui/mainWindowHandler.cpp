@@ -1,6 +1,6 @@
 // The main frame's message hook: closing, destroying, minimizing, the focus
-// when the frame is active again, the tray icon's clicks, help and the
-// owner-drawn menu items. Commands are in mainCommands.cpp.
+// when the frame is active again or given the focus, the tray icon's clicks,
+// help and the owner-drawn menu items. Commands are in mainCommands.cpp.
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/ui/controlServices.h"
 #include "plugins/ui/dockMenu.h"
@@ -64,6 +64,17 @@ LRESULT VDockMenu::OnMainMessage(HWND, UINT message, WPARAM wParam, LPARAM lPara
         return -1;
     case WM_ACTIVATE:
         return OnActivate(wParam);
+    case WM_SETFOCUS: {
+        // The frame takes no keys itself: given the focus (its loop takes it
+        // back so when the window that had it went), it passes it on to the
+        // first place keys go, not to the result window as the MDI frame's
+        // own handling would.
+        HWND first = control_.FirstFocus();
+        if (!first)
+            return -1;
+        ::SetFocus(first);
+        return 0;
+    }
     case WM_HELP:
         OnHelp();
         return -1;

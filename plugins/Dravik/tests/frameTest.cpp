@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "plugins/Dravik/frameClientWnd.h"
@@ -89,6 +90,107 @@ TEST(FrameLoop, TabAsksTheFrameToMoveTheFocusUnlessTheDialogTakesIt) {
     EXPECT_EQ(tabCommandsAfterRun(f, f.client()), 1) << "a key for another window";
     ::DestroyWindow(dialog.window);
     EXPECT_EQ(tabCommandsAfterRun(f, f.client()), 1) << "a dialog that is gone";
+}
+
+// ---- the keyboard focus
+
+// What the loop is shown: a window with the focus lost one way, then a look
+// at where the focus is. The frame's users pass a focus given to the frame
+// on, here to the first box.
+struct focusScene {
+    enum loss { boxDestroyedWithItsPanel, focusDropped, otherWindowActive };
+    static constexpr UINT focusBox = WM_APP, lose = WM_APP + 1, look = WM_APP + 2;
+    loss how;
+    HWND frame, first, panel, box, other = nullptr;
+    HWND seen = nullptr;
+
+    focusScene(loss way, HWND frameWindow) : how(way), frame(frameWindow) {
+        first = child(frame, "EDIT");
+        panel = child(frame, "STATIC");
+        box = child(panel, "EDIT");
+    }
+    ~focusScene() {
+        for (HWND window : {first, panel, other})
+            if (window && ::IsWindow(window))
+                ::DestroyWindow(window);
+    }
+    static HWND child(HWND parent, const char* cls) {
+        return ::CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, parent, nullptr, nullptr, nullptr);
+    }
+    void loseFocus() {
+        switch (how) {
+        case boxDestroyedWithItsPanel:
+            // Wine leaves the focus nowhere, the frame still active.
+            ::DestroyWindow(panel);
+            break;
+        case focusDropped:
+            ::SetFocus(nullptr);
+            break;
+        case otherWindowActive:
+            other = ::CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 300, 300, 100, 50, nullptr,
+                                      nullptr, nullptr, nullptr);
+            ::SetActiveWindow(other);
+            ::SetFocus(nullptr);
+            break;
+        }
+    }
+};
+
+std::string classOf(HWND window) {
+    char name[64] = "(none)";
+    if (window)
+        ::GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+LRESULT focusSceneHook(void* user, HWND, UINT message, WPARAM, LPARAM) {
+    auto* scene = static_cast<focusScene*>(user);
+    switch (message) {
+    case WM_SETFOCUS:
+        ::SetFocus(scene->first);
+        return 0;
+    case focusScene::focusBox:
+        ::SetFocus(scene->box);
+        return 0;
+    case focusScene::lose:
+        scene->loseFocus();
+        return 0;
+    case focusScene::look:
+        scene->seen = ::GetFocus();
+        ::PostQuitMessage(0);
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+TEST(FrameLoop, GivesTheFocusBackWhenWineLeftItNowhereInTheActiveFrame) {
+    const struct {
+        focusScene::loss how;
+        const char* name;
+    } losses[] = {
+        {focusScene::boxDestroyedWithItsPanel, "the box destroyed with its panel: the frame passes it on"},
+        {focusScene::focusDropped, "the focus dropped: back to the box"},
+        {focusScene::otherWindowActive, "another window active: left as it is"},
+    };
+    frameFixture f;
+    for (const auto& loss : losses) {
+        focusScene scene(loss.how, f.window());
+        ::SetForegroundWindow(f.window());
+        ::SetActiveWindow(f.window());
+        pump();
+        IWndProc* hook = new capsule<VWndProc>(reinterpret_cast<pointerInt>(&focusSceneHook),
+                                               reinterpret_cast<pointerInt>(&scene));
+        f.frame().AddMessageHook(hook);
+        for (UINT step : {focusScene::focusBox, focusScene::lose, focusScene::look})
+            ::PostMessageA(f.window(), step, 0, 0);
+        EXPECT_EQ(f.frame().Run(), 0);
+        f.frame().RemoveMessageHook(hook);
+        HWND expected = loss.how == focusScene::boxDestroyedWithItsPanel ? scene.first
+                        : loss.how == focusScene::focusDropped          ? scene.box
+                                                                         : nullptr;
+        EXPECT_EQ(scene.seen, expected) << loss.name << "; the focus is in " << classOf(scene.seen);
+    }
 }
 
 // ---- layout

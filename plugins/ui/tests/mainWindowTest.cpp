@@ -520,6 +520,21 @@ TEST_F(mainWindow, AWindowOverTheFrameGivesTheFocusBackWhenItCloses) {
     }
 }
 
+TEST_F(mainWindow, TheFrameGivenTheFocusPassesItToTheQueryBox) {
+    // As the frame's loop gives it when Wine left the focus nowhere: keys
+    // typed then go to the query box, not to the result window.
+    HWND frame = frameWindow();
+    HWND query = dockedQueryEdit();
+    ASSERT_NE(query, nullptr);
+    ::SetForegroundWindow(frame);
+    ::SetActiveWindow(frame);
+    ::SetFocus(nullptr);
+    pump();
+    ::SetFocus(frame);
+    pump();
+    EXPECT_EQ(::GetFocus(), query);
+}
+
 TEST_F(mainWindow, EveryToolbarButtonHasItsTip) {
     const struct {
         layoutSlot slot;
