@@ -123,6 +123,17 @@ walk_differ results downloaded
 
 step "each options page"
 options=(--in "#32770" --caption Options)
+# The options' page title, read again for at most 30 s while there is none
+# to read: a driver started while the client is busy may find nothing.
+pageTitle() {
+  local waited=0 shown
+  until shown=$(drive caption "${options[@]}" --in "*" --id 470) && [ -n "$shown" ]; do
+    [ $waited -lt 300 ] || hosts_fail "no page title"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  echo "$shown"
+}
 drive command 40003 "${frame[@]}" || hosts_fail "cannot post Options"
 pages=$(drive count --wait 10 "${options[@]}" --in SysTreeView32 --id 469) || hosts_fail "no options dialog"
 [ "$pages" -gt 1 ] || hosts_fail "the options show $pages pages"
@@ -130,7 +141,7 @@ drive key Home "${options[@]}" --in SysTreeView32 --id 469 || hosts_fail "cannot
 previous=
 for page in $(seq "$pages"); do
   sleep 0.5
-  title=$(drive caption "${options[@]}" --in "*" --id 470) || hosts_fail "no page title"
+  title=$(pageTitle) || exit 1
   walk_shot "options-${title// /-}" --class "#32770" --caption Options
   [ -z "$previous" ] || walk_differ "$previous" "options-${title// /-}"
   previous=options-${title// /-}
@@ -138,8 +149,7 @@ for page in $(seq "$pages"); do
 done
 [ "$(grep -c '^options-' "$WALK_SHOTS/digests.txt")" = "$pages" ] || hosts_fail "two pages showed the same title"
 drive command 2 "${options[@]}" || hosts_fail "cannot post Cancel"
-sleep 0.5
-drive find "${options[@]}" >/dev/null 2>&1 && hosts_fail "the options dialog stayed after Cancel"
+walk_awaitGone 30 "the options dialog stayed after Cancel" "${options[@]}"
 
 step "reporting another address ticked without an address stays off"
 # The network page shows 0.0.0.0 until an address is typed: ticked and
@@ -150,7 +160,7 @@ drive find --wait 10 "${pageTree[@]}" >/dev/null || hosts_fail "no options dialo
 drive key Home "${pageTree[@]}" || hosts_fail "cannot press keys on the page tree"
 for page in $(seq "$pages"); do
   sleep 0.5
-  title=$(drive caption "${options[@]}" --in "*" --id 470) || hosts_fail "no page title"
+  title=$(pageTitle) || exit 1
   [ "$title" = Network ] && break
   drive key Down "${pageTree[@]}" || hosts_fail "cannot press keys on the page tree"
 done
