@@ -14,6 +14,7 @@
 #include "plugins/Dravik/tests/heldObject.h"
 #include "plugins/Dravik/wndProc.h"
 #include "plugins/Dravik/wndProcs.h"
+#include "testing/screen/windowPath.h"
 
 namespace vesk::ui::test {
 namespace {
@@ -136,13 +137,6 @@ struct focusScene {
     }
 };
 
-std::string classOf(HWND window) {
-    char name[64] = "(none)";
-    if (window)
-        ::GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 LRESULT focusSceneHook(void* user, HWND, UINT message, WPARAM, LPARAM) {
     auto* scene = static_cast<focusScene*>(user);
     switch (message) {
@@ -167,11 +161,13 @@ LRESULT focusSceneHook(void* user, HWND, UINT message, WPARAM, LPARAM) {
 TEST(FrameLoop, GivesTheFocusBackWhenWineLeftItNowhereInTheActiveFrame) {
     const struct {
         focusScene::loss how;
+        HWND focusScene::*expected;  // null: no window has the focus
         const char* name;
     } losses[] = {
-        {focusScene::boxDestroyedWithItsPanel, "the box destroyed with its panel: the frame passes it on"},
-        {focusScene::focusDropped, "the focus dropped: back to the box"},
-        {focusScene::otherWindowActive, "another window active: left as it is"},
+        {focusScene::boxDestroyedWithItsPanel, &focusScene::first,
+         "the box destroyed with its panel: the frame passes it on"},
+        {focusScene::focusDropped, &focusScene::box, "the focus dropped: back to the box"},
+        {focusScene::otherWindowActive, nullptr, "another window active: left as it is"},
     };
     frameFixture f;
     for (const auto& loss : losses) {
@@ -186,10 +182,9 @@ TEST(FrameLoop, GivesTheFocusBackWhenWineLeftItNowhereInTheActiveFrame) {
             ::PostMessageA(f.window(), step, 0, 0);
         EXPECT_EQ(f.frame().Run(), 0);
         f.frame().RemoveMessageHook(hook);
-        HWND expected = loss.how == focusScene::boxDestroyedWithItsPanel ? scene.first
-                        : loss.how == focusScene::focusDropped          ? scene.box
-                                                                         : nullptr;
-        EXPECT_EQ(scene.seen, expected) << loss.name << "; the focus is in " << classOf(scene.seen);
+        HWND expected = loss.expected ? scene.*loss.expected : nullptr;
+        EXPECT_EQ(scene.seen, expected) << loss.name << "; the focus is in "
+                                        << (scene.seen ? vesk::testing::WindowClassOf(scene.seen) : "no window");
     }
 }
 
