@@ -192,13 +192,17 @@ void engine::bindAndListen(channel& c, std::vector<std::shared_ptr<channel>>& ar
         return;
     }
     c.sock = s;
-    // Lets a listener come back on its port while old connections on it
-    // are still winding down. Refused, only such a bind fails, and the
-    // bind below reports that.
-    BOOL reuse = TRUE;
-    (void)setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+    // The port is this listener's alone: with a shared address, Windows
+    // lets another program listen on the same port beside it (or bind over
+    // it later), and incoming peers go to either at random. A port another
+    // program holds is refused at the bind instead. Where old connections
+    // keep the port from a listener made again at once, its user tries
+    // again later.
+    BOOL exclusive = TRUE;
     int length = sizeof c.peer;
-    if (!prepareSocket(c, s) || bind(s, reinterpret_cast<sockaddr*>(&c.peer), sizeof c.peer) != 0 ||
+    if (setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
+                   sizeof exclusive) != 0 ||
+        !prepareSocket(c, s) || bind(s, reinterpret_cast<sockaddr*>(&c.peer), sizeof c.peer) != 0 ||
         ::listen(s, SOMAXCONN) != 0 || getsockname(s, reinterpret_cast<sockaddr*>(&c.peer), &length) != 0) {
         c.failWithSocket(WSAGetLastError());
         return;

@@ -112,6 +112,39 @@ void closePlain(SOCKET s) {
         closesocket(s);
 }
 
+SOCKET listeningSocketOn(unsigned short port) {
+    // Sockets are handles, multiples of 4 and few; other handles answer
+    // WSAENOTSOCK.
+    for (UINT_PTR value = 4; value < (1u << 18); value += 4) {
+        SOCKET s = static_cast<SOCKET>(value);
+        BOOL listening = FALSE;
+        int length = sizeof listening;
+        if (getsockopt(s, SOL_SOCKET, SO_ACCEPTCONN, reinterpret_cast<char*>(&listening), &length) == 0 &&
+            listening && localPort(s) == port)
+            return s;
+    }
+    return INVALID_SOCKET;
+}
+
+int bindErrorOn(unsigned short port, bool shared) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET)
+        return WSAGetLastError();
+    BOOL on = TRUE;
+    if (shared && setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on) != 0) {
+        int error = WSAGetLastError();
+        closesocket(s);
+        return error;
+    }
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(port);
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    int error = bind(s, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0 ? 0 : WSAGetLastError();
+    closesocket(s);
+    return error;
+}
+
 bool sendAll(SOCKET s, const std::vector<unsigned char>& bytes, unsigned milliseconds) {
     // Non-blocking, so that a receiver that stalls ends the send at the
     // deadline instead of hanging the test.

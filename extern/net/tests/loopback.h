@@ -59,6 +59,13 @@ private:
 };
 unsigned short localPort(SOCKET s);
 void closePlain(SOCKET s);
+// The process's own listening socket on the port, found among its handles
+// (a descriptor hands out no socket); INVALID_SOCKET when there is none.
+SOCKET listeningSocketOn(unsigned short port);
+// What a plain socket of another program meets binding 0.0.0.0:port, with
+// the address shared (SO_REUSEADDR) when asked: 0 when the bind holds, else
+// the error.
+int bindErrorOn(unsigned short port, bool shared);
 
 // All the bytes, or false when the peer stopped taking them before the time.
 bool sendAll(SOCKET s, const std::vector<unsigned char>& bytes, unsigned milliseconds = 60000);

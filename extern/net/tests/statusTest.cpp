@@ -228,10 +228,17 @@ TEST_F(NetTest, ClosedListenerListensAgainOnItsPort) {
         return s == INVALID_SOCKET;
     })) << "the port is still taken";
 
-    // Old connections on the port do not keep the listener from coming back.
+    // Old connections on the port do not keep the listener from coming
+    // back. Holding the port alone, it may be refused while they wind down
+    // (Windows does so for a while), and is then asked again.
     accepted->close();
     closePlain(first);
-    ASSERT_EQ(listener->listen(port), 1) << listener->lastError();
+    ASSERT_TRUE(waitFor([&] {
+        if (listener->listen(port) == 1)
+            return true;
+        listener->close();
+        return false;
+    })) << listener->lastError();
     EXPECT_EQ(listener->port(), port);
     SOCKET second = plainConnect(port);
     ASSERT_NE(second, INVALID_SOCKET);
@@ -239,6 +246,27 @@ TEST_F(NetTest, ClosedListenerListensAgainOnItsPort) {
     auto again = ref<ITCPDescriptor>::adopt(listener->accept());
     EXPECT_TRUE(again && again->status() == status::connected);
     closePlain(second);
+}
+
+// With a shared address, Windows lets another program listen on the same
+// port too (and bind over it later), and incoming peers go to either. The
+// listener asks for the port alone: binding it is refused with WSAEACCES
+// (a holder that shares its address, or a plain one, gives WSAEADDRINUSE).
+TEST_F(NetTest, AListenerHoldsItsPortAlone) {
+    start();
+    ref<ITCPDescriptor> listener = newDescriptor();
+    ASSERT_EQ(listener->listen(0), 1);
+    unsigned short port = listener->port();
+    SOCKET held = listeningSocketOn(port);
+    ASSERT_NE(held, INVALID_SOCKET) << "no listening socket on " << port;
+    for (int option : {SO_EXCLUSIVEADDRUSE, SO_REUSEADDR}) {
+        BOOL on = FALSE;
+        int length = sizeof on;
+        ASSERT_EQ(getsockopt(held, SOL_SOCKET, option, reinterpret_cast<char*>(&on), &length), 0);
+        EXPECT_EQ(on != FALSE, option == SO_EXCLUSIVEADDRUSE) << "option " << option;
+    }
+    EXPECT_EQ(bindErrorOn(port, false), WSAEACCES);
+    EXPECT_EQ(bindErrorOn(port, true), WSAEACCES);
 }
 
 TEST_F(NetTest, ListeningOnATakenPortFails) {

@@ -274,6 +274,36 @@ TEST_F(LinkTest, APortAnotherProgramHoldsIsTriedAgainAtAModestPaceAndTakenOnceFr
     EXPECT_EQ(told.back(), "IStatusBar::Output|Ready|0|0");
 }
 
+// The listener holds its port alone, so another program cannot listen on
+// it beside the client. Made again on the same port (a port changed and
+// back) while a peer's connection to it is up, it listens again: where
+// the system refuses the port while old connections wind down, at the
+// retry's pace. The peer's link stays.
+TEST_F(LinkTest, TheListenerComesBackOnItsPortWhileAPeersConnectionToItIsUp) {
+    peerSocket peer;
+    peerDials(peer, "GNUTELLA CONNECT/0.4\n\n");
+    ASSERT_TRUE(stepUntil([] { return !g_ActiveHostList.IsEmpty(); }));
+    const unsigned short port = listenPort();
+    EXPECT_EQ(net::test::bindErrorOn(port, false), WSAEACCES);
+
+    g_Settings.m_ListenPort = port;
+    ListenAgain();
+    ASSERT_TRUE(stepUntil([] {
+        if (g_State.listener->status() == net::status::listening)
+            return true;
+        advance(listenRetryMs);
+        return false;
+    }));
+    EXPECT_EQ(g_State.listener->port(), port);
+    EXPECT_EQ(net::test::bindErrorOn(port, false), WSAEACCES);
+    peerSocket next;
+    next.s = plainConnect(port);
+    ASSERT_NE(next.s, INVALID_SOCKET);
+    EXPECT_TRUE(stepUntil([] { return g_InactiveHostList.Count() == 1; }));
+    EXPECT_FALSE(peerClosedNow(peer));
+    EXPECT_EQ(g_ActiveHostList.Count(), 1u);
+}
+
 TEST_F(LinkTest, AnIncoming04ConnectIsAcknowledgedAndUpAtOnce) {
     peerSocket peer;
     peerDials(peer, "GNUTELLA CONNECT/0.4\n\n");
