@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/text.h"
+#include "plugins/gnutella/httpMessages.h"
 
 namespace vesk::gnutella {
 
@@ -176,7 +177,16 @@ std::uint64_t AnnouncedEnd(const std::string& lowerHeader, std::uint64_t start, 
 
 bool NamesAnotherFile(const std::string& lowerHeader, std::uint64_t fileSize) {
     announcedRange range;
-    return contentRangeOf(lowerHeader, fileSize, range) && range.hasTotal && range.total != fileSize;
+    if (contentRangeOf(lowerHeader, fileSize, range))
+        return range.hasTotal && range.total != fileSize;
+    // A 200 without a range is the whole entity: its length is the size of
+    // the source's file. This client's own uploads name a range with each
+    // 200, whose length is then only the range's.
+    std::uint32_t status = 0;
+    std::uint64_t length = 0;
+    return ReadHttpStatus(std::string_view(lowerHeader).substr(0, lowerHeader.find("\r\n")), status) &&
+           status == 200 && lineValue(lowerHeader, "content-range:") == std::string::npos &&
+           contentLengthOf(lowerHeader, fileSize, length) && length != fileSize;
 }
 
 bool AnswersWholeFile(const std::string& lowerHeader, std::uint64_t fileSize) {

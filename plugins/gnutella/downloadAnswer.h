@@ -40,8 +40,10 @@ rangeStart RangeStartFrom(const std::string& lowerHeader, std::uint64_t limit, s
 // file's end; never past the file's end (nor before start).
 std::uint64_t AnnouncedEnd(const std::string& lowerHeader, std::uint64_t start, std::uint64_t fileSize);
 
-// From a lower-case header: a Content-Range whose total (after the '/') is
-// a number other than fileSize, as from a source whose file changed.
+// From a lower-case header: the source's file is not the one of fileSize
+// bytes its hit listed, as when its file changed: a Content-Range whose
+// total (after the '/') is a number other than fileSize, or a 200 without
+// a Content-Range whose Content-Length is one.
 bool NamesAnotherFile(const std::string& lowerHeader, std::uint64_t fileSize);
 
 // From a lower-case header: the answer is the whole file from byte 0 (no

@@ -271,7 +271,7 @@ TEST_F(Downloads, AnswersThatEndADownloadAsFailed) {
          {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY}},
         {"closed unanswered", [](connection&) {}, 998, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY}},
         {"an answer that announces no byte",
-         SendsAndHolds("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"),
+         SendsAndHolds("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-999/1000\r\nContent-Length: 0\r\n\r\n"),
          993,
          {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY}},
     };
@@ -369,8 +369,7 @@ TEST_F(Downloads, ASourceThatCapsItsAnswersIsAskedForTheRestUntilTheFileIsWhole)
 }
 
 // A source is asked for the rest only while its answers bring bytes the
-// download did not hold. One that holds less than its hit said and ignores
-// ranges (as a plain web server whose file shrank), one that answers from
+// download did not hold. One that answers from byte 0 again or from
 // another byte than asked, or one that closes after the header would
 // otherwise be asked again without end: the download ends as lost, with
 // the bytes it holds kept. A source that caps its answers still completes.
@@ -388,8 +387,6 @@ TEST_F(Downloads, ASourceIsAskedForTheRestOnlyWhileItsAnswersBringNewBytes) {
         const char* name;
         std::string firstAnswer, laterAnswers;  // each sent, then the connection closed
     } rows[] = {
-        {"200 with fewer bytes than listed, whatever the range", okAnswer(first) + file.substr(0, first),
-         okAnswer(first) + file.substr(0, first)},
         {"206 from byte 0 again", firstPiece, firstPiece},
         {"206 from a later byte than asked", firstPiece, ranged(100, 110, true)},
         {"the header, then the close", firstPiece, ranged(first, size - 1, false)},
@@ -470,8 +467,6 @@ TEST_F(Downloads, BytesPastTheAnnouncedEndOrTheSizeAreNotWritten) {
         std::string answer;
     } rows[] = {
         {"no length, more bytes than the file", "HTTP/1.1 200 OK\r\n\r\n" + file + more},
-        {"a length past the file", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size + more.size()) +
-                                       "\r\n\r\n" + file + more},
         {"a range past the file", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" +
                                       std::to_string(size + more.size() - 1) + "/" + std::to_string(size) +
                                       "\r\n\r\n" + file + more},
@@ -488,6 +483,53 @@ TEST_F(Downloads, BytesPastTheAnnouncedEndOrTheSizeAreNotWritten) {
         ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
         ASSERT_TRUE(stepUntil([&] { return ended(r) && number(r, "AFD") == 2; }));
         EXPECT_EQ(readFile(downloads.file(name)), file);
+    }
+}
+
+// A 200 without a range is the whole entity: a length other than the
+// listed size is the length of another file (the source's shares were
+// listed again and the index names another one), none of whose bytes are
+// written. Without a length the listed size bounds what is written.
+TEST_F(Downloads, AWholeAnswerOfAnotherLengthIsAnotherFile) {
+    const std::uint32_t size = 6000;
+    std::string file = FileBytes(16, 0, size);
+    auto other = [](std::size_t length) { return FileBytes(17, 0, length); };
+    auto ok = [](std::size_t length) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+    };
+    struct row {
+        const char* name;
+        std::string answer;  // sent, then the connection held open
+        std::uint32_t code;
+    } rows[] = {
+        {"longer than listed", ok(size + 5000) + other(size + 5000), 990},
+        {"shorter than listed", ok(size - 1000) + other(size - 1000), 990},
+        {"a length that does not fit", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n" +
+                                           other(size), 990},
+        {"as long as listed", ok(size) + file, 0},
+        {"without a length", "HTTP/1.1 200 OK\r\n\r\n" + file + other(100), 0},
+    };
+    int n = 0;
+    for (const row& t : rows) {
+        SCOPED_TRACE(t.name);
+        scriptedUploader source;
+        source.then(SendsAndHolds(t.answer));
+        std::string name = "whole" + std::to_string(n++) + ".bin";
+        ref<ss::IAgent> result = resultRow(name, size, source.port());
+        ss::IAgent* r = result.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        if (t.code == 0) {
+            ASSERT_TRUE(stepUntil([&] { return settled(r) && number(r, "AFD") == 2; }))
+                << column(r, IDS_GNU_FIELD_STATUS);
+            EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
+            continue;
+        }
+        ASSERT_TRUE(stepUntil([&] { return ended(r); })) << column(r, IDS_GNU_FIELD_STATUS);
+        expectFailure(r, t.code, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
+        EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "nothing written";
+        EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{});
+        EXPECT_EQ(running(), 0u);
+        DestroyHosts(g_TransferHostList);
     }
 }
 
@@ -546,6 +588,7 @@ TEST_F(Downloads, WhatAnAnswerToAResumeWritesIntoTheFile) {
         {"a Content-Length shorter than the range",
          ranged(held, "2999", "3000", 1000) + file.substr(held, 1000) + std::string(1000, '\xEE'), 0},
         {"a total other than the listed size", ranged(held, "3004", "3005", 2005) + changed.substr(held), 990},
+        {"a 200 of another length", okAnswer(size + 5) + changed, 990},
         {"'*' as the total", ranged(held, "2999", "*", 2000) + file.substr(held), 0},
         {"the whole file as a range", ranged(0, "2999", "3000", size) + file, 0},
         {"a 200 of the whole file", okAnswer(size) + file, 0},

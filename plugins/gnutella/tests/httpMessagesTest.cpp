@@ -256,8 +256,10 @@ TEST(DownloadAnswer, AWholeFileIsAnAnswerOfTheListedLengthFromByteZero) {
         EXPECT_EQ(AnswersWholeFile(r.header, 2000), r.whole) << r.header;
 }
 
-// A total after the range's '/' other than the listed size: the source's
-// file changed. "*" or no total says nothing of it.
+// A total after the range's '/' other than the listed size, or the length
+// of a 200 without a range (the whole entity): the source's file changed.
+// "*" or no total says nothing of it, nor the length of a 200 that names a
+// range (as this client's own uploads answer a resume).
 TEST(DownloadAnswer, ATotalOtherThanTheListedSizeNamesAnotherFile) {
     struct row {
         const char* header;
@@ -270,6 +272,14 @@ TEST(DownloadAnswer, ATotalOtherThanTheListedSizeNamesAnotherFile) {
         {"content-range: bytes 100-1999/*\r\n", false},
         {"content-range: bytes 100-1999\r\n", false},
         {"content-length: 5\r\n", false},
+        {"http/1.1 200 ok\r\ncontent-length: 2001\r\n\r\n", true},
+        {"http 200 ok\r\ncontent-length: 1999\r\n\r\n", true},
+        {"http/1.1 200\r\ncontent-length: 99999999999999999999999\r\n\r\n", true},
+        {"http/1.1 200 ok\r\ncontent-length: 2000\r\n\r\n", false},
+        {"http/1.1 200 ok\r\nserver: x\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ncontent-length: many\r\n\r\n", false},
+        {"http 200 ok\r\ncontent-length: 1900\r\ncontent-range: bytes=100-1999/2000\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-length: 1900\r\n\r\n", false},
     };
     for (const row& r : rows)
         EXPECT_EQ(NamesAnotherFile(r.header, 2000), r.another) << r.header;
