@@ -88,6 +88,9 @@ struct moduleState {
     std::atomic<int> running{0};
     // 1 for the whole of _unload: every worker empties its own list and ends.
     std::atomic<int> shuttingDown{0};
+    // 1 once Windows ended the session (sessionEnd.h): no transfer is
+    // stepped any more; the process is ended without _unload.
+    std::atomic<int> sessionEnded{0};
     bool loaded = false;  // _load has made the texts and registered the protocol
     // _initialize has read the saved host lists: from then on they are
     // written back (before, writing would replace them by empty ones).

@@ -18,6 +18,7 @@
 #include "plugins/gnutella/optionPages.h"
 #include "plugins/gnutella/pingAnswers.h"
 #include "plugins/gnutella/resources.h"
+#include "plugins/gnutella/sessionEnd.h"
 #include "plugins/gnutella/transferThread.h"
 
 namespace vesk::gnutella {
@@ -226,6 +227,8 @@ int InitGui() {
     // No error yet when the window is not there: on a normal start it often
     // comes after the wait, and the active host thread hooks it then.
     hookState = hookHostWindow() ? 1 : 2;
+    if (!HookFrameForSessionEnd())
+        LogLine("GNUTELLA: <Error> the frame takes no hook: transfers are not closed at the session's end\r\n");
     init_options();  // the pages need no host window
     return 0;
 }

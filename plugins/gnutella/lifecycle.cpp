@@ -242,6 +242,7 @@ int UnloadModule() {
     // The texts are gone: a later _load makes them again.
     g_State.loaded = false;
     g_State.shuttingDown = 0;
+    g_State.sessionEnded = 0;
     return 1;
 }
 

@@ -22,6 +22,7 @@
 #include "plugins/gnutella/downloadQueue.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/pushRequests.h"
+#include "plugins/gnutella/sessionEnd.h"
 #include "plugins/gnutella/transferRows.h"
 #include "plugins/gnutella/transferStates.h"
 #include "plugins/gnutella/transferSteps.h"
@@ -291,7 +292,7 @@ int ServiceTransfers(CGnutellaHost* host) {
     if (!host)
         return 0;
     lockGuard hold(host->m_Lock);
-    if (host->m_Closing)
+    if (host->m_Closing || SessionEnded())
         return 0;
     if (host->m_Transfer && host->m_Transfer->awaitingSlot)
         return 0;  // requeued after a busy answer: the queue starts it again
@@ -316,6 +317,9 @@ int TransferStep() {
         discardAll();
         return 0;
     }
+    // The process ends any moment now: nothing is opened or sent again.
+    if (SessionEnded())
+        return 0;
     std::vector<CGnutellaHost*> hosts;
     {
         std::lock_guard<std::recursive_mutex> hold(g_TransferHostList.guard);

@@ -85,6 +85,12 @@ private:
     void DrawMenuItem(const DRAWITEMSTRUCT& item);
     void MeasureMenuItem(MEASUREITEMSTRUCT& item);
     LRESULT OnClose();
+    // What closing the main window does before it goes: transfers paused,
+    // every protocol disconnected, the settings saved when Save Settings on
+    // Exit is on. True when the settings file was written.
+    bool LeaveAsAtExit();
+    // Windows ends the process once the session's end is told.
+    void OnEndSession();
     LRESULT OnDestroy();
     void OnSize(WPARAM type);
     LRESULT OnActivate(WPARAM state);

@@ -1,6 +1,8 @@
-// The main frame's message hook: closing, destroying, minimizing, the focus
+// The main frame's message hook: closing, the session's end, destroying,
+// minimizing, the focus
 // when the frame is active again or given the focus, the tray icon's clicks,
 // help and the owner-drawn menu items. Commands are in mainCommands.cpp.
+#include "core/string.h"
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/ui/controlServices.h"
 #include "plugins/ui/dockMenu.h"
@@ -57,6 +59,13 @@ LRESULT VDockMenu::OnMainMessage(HWND, UINT message, WPARAM wParam, LPARAM lPara
         return -1;
     case WM_CLOSE:
         return OnClose();
+    case WM_QUERYENDSESSION:
+        return TRUE;  // the client never holds the session's end up
+    case WM_ENDSESSION:
+        // With FALSE the end was cancelled: the client goes on as it was.
+        if (wParam)
+            OnEndSession();
+        return -1;  // the modules' own hooks on the frame see it too
     case WM_DESTROY:
         return OnDestroy();
     case WM_SIZE:
@@ -120,17 +129,34 @@ void VDockMenu::MeasureMenuItem(MEASUREITEMSTRUCT& item) {
 }
 
 LRESULT VDockMenu::OnClose() {
-    const controlLinks& links = control_.Links();
     ::ShowWindow(control_.FrameWindow(), SW_HIDE);
+    LeaveAsAtExit();
+    return -1;
+}
+
+bool VDockMenu::LeaveAsAtExit() {
+    const controlLinks& links = control_.Links();
     if (links.shareEngine)
         links.shareEngine->setState(0);
     if (links.manager)
         links.manager->ConnectAll(false);
-    if (control_.SaveOnExit() == 1 && links.settings) {
-        links.settings->notify();
-        links.settings->save();
-    }
-    return -1;
+    if (control_.SaveOnExit() != 1 || !links.settings)
+        return false;
+    links.settings->notify();
+    return links.settings->save();
+}
+
+// The process is ended once this returns, with no close, destroy or unload
+// (a person who leaves the client in the tray and shuts down): what an Exit
+// saves is saved now, and the frame stays as it is.
+void VDockMenu::OnEndSession() {
+    const controlLinks& links = control_.Links();
+    bool saved = LeaveAsAtExit();
+    if (control_.SaveOnExit() != 1)
+        logLine(links.log, "UI: the session ends: the settings are not saved (Save Settings on Exit is off)");
+    else
+        logLine(links.log, saved ? "UI: the session ends: the settings are saved"
+                                 : " !!ERROR!! UI: the session ends: the settings could not be saved");
 }
 
 LRESULT VDockMenu::OnDestroy() {

@@ -264,10 +264,12 @@ public:
     }
 };
 
-class fakeFrame : public part, public ui::IFrameWnd {
+// Modules hook the frame's messages as they hook the library's.
+class fakeFrame : public hookedPart, public ui::IFrameWnd {
 public:
-    fakeFrame(fakeUi& ui, ui::IStatusBar* bar) : part(ui), bar_(bar) {
+    fakeFrame(fakeUi& ui, ui::IStatusBar* bar) : hookedPart(ui), bar_(bar) {
         registerInterfaceOf<ui::IFrameWnd>(this);
+        registerInterfaceOf<ui::IWndEvents>(this);
         registerInterfaceOf<Igeneric>(this);
     }
     int Execute(Ifunction*) override { return answer(callText("IFrameWnd::Execute"), 1); }
@@ -809,6 +811,13 @@ void fakeUi::enter(const callText& call, const std::function<void()>& work) {
 
 LRESULT fakeUi::deliverToHostContainer(UINT message, WPARAM wParam, LPARAM lParam) {
     return static_cast<ui::IWndEvents*>(parts_->container)->WindowProc(message, wParam, lParam);
+}
+
+LRESULT fakeUi::deliverToFrame(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (frameWindow_)
+        return ::SendMessageA(frameWindow_, message, wParam, lParam);
+    auto* events = interfaceCast<ui::IWndEvents>(parts_->frame);
+    return events ? events->WindowProc(message, wParam, lParam) : -1;
 }
 
 bool fakeUi::publish(IcoreAccessor* directory) {

@@ -66,6 +66,9 @@ public:
     // container, in the order added, on the GUI thread; -1 when none
     // handled it.
     LRESULT deliverToHostContainer(UINT message, WPARAM wParam, LPARAM lParam);
+    // A message to the frame: through its hooks as above, or in library
+    // mode sent to the frame's window.
+    LRESULT deliverToFrame(UINT message, WPARAM wParam, LPARAM lParam);
 
     ui::IUIControl* control();
     ui::IOptions* options();

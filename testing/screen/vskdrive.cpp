@@ -48,6 +48,13 @@
 //                     that class inside the frame (floating ones are top
 //                     windows of their own), relative to the frame's top
 //                     left; fails when one lies outside or has no size
+//   end-session end|cancel
+//                     sends WM_QUERYENDSESSION and then WM_ENDSESSION with
+//                     TRUE (end) or FALSE (cancel), as the system does at a
+//                     shutdown, and prints the first answer; with "end" the
+//                     window's process is ended the moment the second
+//                     returns, as the system ends it. Fails (1) when the
+//                     first answer refuses the end
 // --wait gives the window (and await-count) that long to appear. Exit
 // codes: 0 done, 1 no such window or the condition failed, 2 bad
 // arguments, 3 a message could not be posted.
@@ -288,6 +295,38 @@ int PrintOwnText(HWND window) {
     return 0;
 }
 
+bool SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR& answer) {
+    if (::SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 30000, &answer))
+        return true;
+    std::fprintf(stderr, "vskdrive: message %u was not answered (error %lu)\n", message, ::GetLastError());
+    return false;
+}
+
+int EndSession(HWND window, bool ends) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    // Opened first: once the end is told there is no time to look it up.
+    HANDLE handle = ends ? ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process) : nullptr;
+    if (ends && !handle) {
+        std::fprintf(stderr, "vskdrive: cannot open process %lu (error %lu)\n", process, ::GetLastError());
+        return 3;
+    }
+    DWORD_PTR agreed = 0, ignored = 0;
+    bool told = SendWithin(window, WM_QUERYENDSESSION, 0, 0, agreed) &&
+                SendWithin(window, WM_ENDSESSION, ends ? TRUE : FALSE, 0, ignored);
+    if (handle) {
+        if (told && (!::TerminateProcess(handle, 0) || ::WaitForSingleObject(handle, 30000) != WAIT_OBJECT_0)) {
+            std::fprintf(stderr, "vskdrive: cannot end process %lu (error %lu)\n", process, ::GetLastError());
+            told = false;
+        }
+        ::CloseHandle(handle);
+    }
+    if (!told)
+        return 3;
+    std::printf("%lu\n", static_cast<unsigned long>(agreed));
+    return agreed ? 0 : 1;
+}
+
 int Act(HWND window, const request& r) {
     const std::vector<std::string>& a = r.arguments;
     long first = 0, second = 0;
@@ -385,6 +424,8 @@ int Act(HWND window, const request& r) {
     }
     if (r.verb == "docks" && a.size() == 1)
         return Docks(window, a[0]);
+    if (r.verb == "end-session" && a.size() == 1 && (a[0] == "end" || a[0] == "cancel"))
+        return EndSession(window, a[0] == "end");
     return 2;
 }
 
@@ -396,7 +437,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: vskdrive "
                      "<find|caption|text|command|type|key|click|await-focus|await-caret|focus|raise|maximize|minimize|"
-                     "restore|resize|drag|count|await-count|windows|children|rect|docks>"
+                     "restore|resize|drag|count|await-count|windows|children|rect|docks|end-session>"
                      " [--wait S] "
                      "--in CLASS [--caption TEXT] [--id N] [--in ...] [arguments]\n");
         return 2;

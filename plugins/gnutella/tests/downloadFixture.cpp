@@ -99,6 +99,7 @@ void DownloadTest::TearDown() {
     for (ss::IAgent* row : env().ui.downloadRows())
         g_Services.transferWindow->RemoveDownload(row);
     g_Settings.Clear();
+    g_State.sessionEnded = 0;
     SetTickSource(nullptr);
 }
 

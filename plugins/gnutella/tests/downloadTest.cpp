@@ -33,6 +33,7 @@
 #include "plugins/gnutella/transferStates.h"
 #include "plugins/gnutella/transferSteps.h"
 #include "plugins/gnutella/transferThread.h"
+#include "plugins/gnutella/sessionEnd.h"
 #include "plugins/gnutella/workerThreads.h"
 #include "testing/fakes/script.h"
 
@@ -951,6 +952,47 @@ TEST_F(Downloads, StopThenRetryFromTheFirstByteIntoItsOwnPartialFileThenRemove) 
         DeleteFileA(downloads.file(c.localName).c_str());
         DeleteFileA(temp.file("song.mp3").c_str());
     }
+}
+
+// Windows ends the process once WM_ENDSESSION returns: a download in flight
+// leaves its partial file closed with every byte received, and no step
+// opens or writes it again, whatever the source sends on. A cancelled end
+// changes nothing.
+TEST_F(Downloads, AtTheSessionsEndEveryTransferFileIsClosedAndNoStepOpensOneAgain) {
+    const std::uint32_t size = 40000, part = 15000;
+    std::string file = FileBytes(34, 0, size);
+    gate rest;
+    scriptedUploader source;
+    source.then([&](connection& link) {
+        if (link.send(okAnswer(size) + file.substr(0, part)) && rest.waitFor(1, *link.stopping))
+            link.send(file.substr(part));
+        link.hold();
+    });
+    ref<ss::IAgent> row = resultRow("ending.bin", size, source.port());
+    ss::IAgent* r = row.get();
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return holds(r, part); }));
+    CGnutellaTransfer* transfer = transferOf(r);
+    ASSERT_NE(transfer, nullptr);
+
+    EXPECT_EQ(frame_session_hook(nullptr, WM_ENDSESSION, FALSE, 0), -1);
+    EXPECT_EQ(transfer->partialFile, CGnutellaTransfer::ownFile::open) << "a cancelled end";
+    EXPECT_EQ(frame_session_hook(nullptr, WM_ENDSESSION, TRUE, 0), -1);
+    EXPECT_NE(transfer->partialFile, CGnutellaTransfer::ownFile::open);
+    // Opened alone, as only a file nobody holds open can be.
+    HANDLE alone = CreateFileA(temp.file("ending.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(alone, INVALID_HANDLE_VALUE) << "the partial file is still open";
+    if (alone != INVALID_HANDLE_VALUE)
+        CloseHandle(alone);
+    EXPECT_EQ(hostOf(r)->m_Link->status(), net::status::idle);
+
+    rest.open(1);
+    for (int i = 0; i < 200; ++i)
+        TransferStep();
+    EXPECT_TRUE(readFile(temp.file("ending.bin")) == file.substr(0, part)) << "the bytes received, and no more";
+    EXPECT_EQ(transfer->bytesDone, part);
+    EXPECT_FALSE(fileExists(downloads.file("ending.bin")));
+    EXPECT_EQ(source.accepted(), 1) << "no source asked again";
 }
 
 // A download knows its partial file by the file itself, not by its name.

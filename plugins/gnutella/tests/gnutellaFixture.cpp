@@ -78,6 +78,7 @@ void gnutellaFixture::TearDown() {
     g_Services = moduleServices();
     g_State.token = nullptr;
     g_State.threadClass = 0;
+    g_State.sessionEnded = 0;
     g_Settings.Clear();
     static_cast<persist::Isettings*>(store)->release();
     FreeLibrary(resources);

@@ -15,6 +15,7 @@
 
 #include "extern/rsrc/rsrcIds.h"
 #include "extern/rsrc/uiMainIds.h"
+#include "plugins/gnutella/CGWebCache.h"
 #include "plugins/gnutella/CGnutellaHostCatch.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/broadcasts.h"
@@ -25,10 +26,12 @@
 #include "plugins/gnutella/hostWindow.h"
 #include "plugins/gnutella/moduleLists.h"
 #include "plugins/gnutella/resources.h"
+#include "plugins/gnutella/sessionEnd.h"
 #include "plugins/gnutella/transferThread.h"
 #include "plugins/gnutella/tests/fakeLink.h"
 #include "plugins/gnutella/tests/linkFixture.h"
 #include "testing/fakes/wndProc.h"
+#include "testing/testPaths.h"
 
 namespace vesk::gnutella::test {
 
@@ -372,6 +375,36 @@ TEST_F(HostWindowHook, ATypedNameWithoutAnAddressIsToldWhenItIsDialled) {
     SetWindowTextA(edit, "127.0.0.1:20091");
     command(IDCMD_UIL_CONNECT_ADDRESS);
     EXPECT_EQ(statusTexts(), std::vector<std::string>{"IStatusBar::Output|" + LanguageText(IDS_UIM_READY) + "|0|0"});
+}
+
+// Windows ends the process once WM_ENDSESSION returns: the module, hooked to
+// the frame, leaves its files as an Exit would before that, once, however
+// often it was started. A cancelled end changes nothing.
+TEST_F(HostWindowHook, TheSessionsEndAtTheFrameLeavesTheModulesFilesAndACancelledOneNothing) {
+    EXPECT_EQ(InitGui(), 0);  // started again: the frame has two hooks
+    vesk::testing::tempDir folder;
+    const std::string listFile = folder.path() + "\\gcache";
+    CGWebCache caches({"a.example/g.php"}, folder.path());
+    CGWebCache* before = g_WebCache;
+    g_WebCache = &caches;
+    auto told = [&] {
+        int n = 0;
+        for (const std::string& line : log->lines())
+            n += line.find("GNUTELLA: the session ends: ") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(ui.deliverToFrame(WM_QUERYENDSESSION, 0, 0), -1) << "the module holds no end up";
+    EXPECT_EQ(ui.deliverToFrame(WM_ENDSESSION, FALSE, 0), -1);
+    EXPECT_FALSE(SessionEnded());
+    EXPECT_EQ(told(), 0);
+    EXPECT_FALSE(vesk::testing::fileExists(listFile));
+
+    EXPECT_EQ(ui.deliverToFrame(WM_ENDSESSION, TRUE, 0), -1) << "the frame's other hooks see it too";
+    EXPECT_TRUE(SessionEnded());
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(vesk::testing::readFile(listFile), "a.example/g.php\r\r\n");
+    EXPECT_TRUE(errorLines().empty());
+    g_WebCache = before;
 }
 
 // Missing at the start is no error yet (a busy start makes the window late);

@@ -200,6 +200,39 @@ TEST_F(mainWindow, ClosingSavesOnlyWhenAskedAndHooksComeFirst) {
     pump();
 }
 
+// Windows ends the process once WM_ENDSESSION returns, with no close or
+// destroy: what an Exit would save is saved then, layout and all, and the
+// frame stays as it is. A cancelled end saves nothing.
+TEST_F(mainWindow, TheSessionsEndSavesAsAnExitWouldAndACancelledOneNothing) {
+    ::SetWindowPos(frameWindow(), nullptr, 30, 40, 789, 555, SWP_NOZORDER);
+    struct row {
+        const char* name;
+        int saveOnExit;
+        WPARAM ends;
+        std::vector<std::string> journal;
+    } rows[] = {
+        {"ended, saving on exit", 1, TRUE, {"notify", "save"}},
+        {"ended, not saving on exit", 0, TRUE, {}},
+        {"cancelled", 1, FALSE, {}},
+    };
+    for (const row& t : rows) {
+        SCOPED_TRACE(t.name);
+        settings().journal.clear();
+        settings().values.erase("FrameWnd.Right");
+        control().SetSaveOnExit(t.saveOnExit);
+        EXPECT_EQ(::SendMessageA(frameWindow(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        EXPECT_TRUE(settings().journal.empty()) << "asked, nothing is saved yet";
+        ::SendMessageA(frameWindow(), WM_ENDSESSION, t.ends, ENDSESSION_LOGOFF);
+        EXPECT_EQ(settings().journal, t.journal);
+        if (!t.journal.empty()) {
+            EXPECT_EQ(settings().values["FrameWnd.Right"].asLong() - settings().values["FrameWnd.Left"].asLong(), 789);
+        }
+        EXPECT_TRUE(::IsWindowVisible(frameWindow())) << "the frame stays";
+        EXPECT_EQ(runtime().shutdowns, 0);
+    }
+    control().SetSaveOnExit(0);
+}
+
 TEST_F(mainWindow, HelpOpensTheHelpFileAndSaysWhenItIsMissing) {
     setShellAnswer(2);  // file not found
     Command(frameWindow(), 40029);

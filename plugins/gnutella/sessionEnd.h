@@ -1,0 +1,29 @@
+// The session's end as Windows tells it to the frame: once WM_ENDSESSION
+// returns the process is ended, with no _unload. What the module leaves on
+// disk at an Exit is left before that.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+namespace vesk::gnutella {
+
+// Hooks the user interface's frame (InitGui). False without a frame that
+// takes hooks; the module then goes without.
+bool HookFrameForSessionEnd();
+
+// The hook's procedure (GUI thread): WM_ENDSESSION with TRUE ends the
+// session (EndSession); every message goes on (-1).
+LRESULT frame_session_hook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Closes every transfer's connection and file, so that what was received
+// is on disk and no later step of the transfer thread opens one again, and
+// writes the web-cache list; logged. The number of transfer files closed;
+// 0 and nothing done when the session had ended already.
+std::size_t EndSession();
+
+// The session has ended: the transfer thread steps nothing from then on.
+bool SessionEnded();
+
+}  // namespace vesk::gnutella

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Windows ending the session while the client runs: the whole staged client
+# after the reset tool, on an Xvfb of its own in a network namespace with
+# nothing but loopback.
+# - An option ticked and confirmed (General, minimize to tray) and the
+#   layout changed (the statistics window hidden, the frame resized); an
+#   end that was cancelled (WM_QUERYENDSESSION, then WM_ENDSESSION with
+#   FALSE) is agreed to, writes nothing, and the client runs on.
+# - The end as the system tells it: both messages, and the process ended
+#   the moment WM_ENDSESSION returns. The settings file holds both changes,
+#   the log says the session ended, and the next start comes up with them.
+# - The whole client, left in the tray, ended by Wine's own session end
+#   (wineboot --end-session --shutdown on the test's prefix, which sends
+#   both messages and then ends the process): the settings file holds the
+#   change made since, and the log shows the modules stopped.
+# Screenshots and A's log are kept in <build folder>/tests/sessionEnd/.
+#   sessionEndTest.sh <build folder> <wine program>
+# Exit code 77 (skipped) where network namespaces cannot be made or Xvfb is
+# missing.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../../gnutella/tests/testHosts/testHosts.sh"
+command -v Xvfb >/dev/null || {
+  echo "skipped: Xvfb is not installed"
+  exit $HOSTS_SKIP
+}
+hosts_begin "$@"
+WALK_SHOTS=$HOSTS_BUILD/tests/sessionEnd
+. "$here/../walkThrough/walkSteps.sh"
+walk_begin
+
+hosts_client a 0 full
+mkdir -p "$(hosts_dir a)/Downloads" "$(hosts_dir a)/Partial"
+walk_firstStart "$(hosts_dir a)/Downloads" "$(hosts_dir a)/Partial"
+settings=$(hosts_dir a)/vesk.egg
+log=$(hosts_dir a)/vesk.log
+options=(--in "#32770" --caption Options)
+
+# The frame's outer size, "width height".
+frameSize() {
+  local left top right bottom
+  IFS=, read -r left top right bottom <<<"$(drive rect "${frame[@]}")" || return 1
+  echo "$((right - left)) $((bottom - top))"
+}
+
+# Waits at most 60 s for A to be gone, however it ended.
+awaitEnded() {
+  local pid waited=0
+  eval "pid=\$HOSTS_PID_a"
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $waited -lt 600 ] || { hosts_report a; hosts_fail "$1"; }
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  wait "$pid" 2>/dev/null
+}
+
+expectLogged() {
+  grep -qF -- "$1" "$log" || { hosts_report a; hosts_fail "the log does not say '$1'"; }
+}
+
+step "first start: an option ticked, the statistics window hidden, the frame resized"
+walk_start
+drive command 40003 "${frame[@]}" || hosts_fail "cannot post Options"
+drive click 5 5 --wait 30 "${options[@]}" --in Button --id 468 || hosts_fail "cannot tick minimizing to the tray"
+drive command 1 "${options[@]}" || hosts_fail "cannot post OK"
+walk_awaitGone 30 "OK left the options shown" "${options[@]}"
+drive command 40037 "${frame[@]}" || hosts_fail "cannot hide the statistics window"
+drive resize 900 650 "${frame[@]}" || hosts_fail "cannot resize the frame"
+sleep 1
+walk_docks changed
+grep -q "^Statistics|" "$WALK_SHOTS/docks-changed.txt" && hosts_fail "the statistics window still shows"
+walk_shot changed frame
+grep -q "<MinimizeToTray>(long)0</MinimizeToTray>" "$settings" || hosts_fail "the first settings already minimize to the tray"
+
+step "a cancelled end writes nothing and the client runs on"
+cp "$settings" "$HOSTS_ROOT/before.egg"
+agreed=$(drive end-session cancel "${frame[@]}") || hosts_fail "the cancelled end was refused or not answered"
+[ "$agreed" = 1 ] || hosts_fail "WM_QUERYENDSESSION was answered $agreed"
+cmp -s "$settings" "$HOSTS_ROOT/before.egg" || hosts_fail "a cancelled end wrote the settings"
+grep -q "the session ends" "$log" && hosts_fail "a cancelled end was logged as an end"
+drive find "${frame[@]}" >/dev/null || hosts_fail "the client went after a cancelled end"
+[ "$(frameSize)" = "900 650" ] || hosts_fail "the frame changed after a cancelled end: $(frameSize)"
+
+step "the end as the system tells it: saved before the process is ended"
+agreed=$(drive end-session end "${frame[@]}") || hosts_fail "the end was refused or not answered"
+[ "$agreed" = 1 ] || hosts_fail "WM_QUERYENDSESSION was answered $agreed"
+awaitEnded "the client ran on after its process was ended"
+cp "$log" "$WALK_SHOTS/a-vesk-ended.log"
+expectLogged "UI: the session ends: the settings are saved"
+expectLogged "GNUTELLA: the session ends: "
+grep -q "<MinimizeToTray>(long)1</MinimizeToTray>" "$settings" || hosts_fail "the ticked option was not saved"
+tail -c 18 "$settings" | cmp -s - <(printf '</vesk_settings>\r\n') || hosts_fail "the settings file is cut short"
+
+step "the next start comes up with both changes"
+walk_start
+walk_docks restarted
+cmp "$WALK_SHOTS/docks-changed.txt" "$WALK_SHOTS/docks-restarted.txt" ||
+  hosts_fail "the next start did not bring the layout back"
+[ "$(frameSize)" = "900 650" ] || hosts_fail "the next start's frame is $(frameSize), not 900 650"
+walk_shot restarted frame
+
+step "Wine's own session end: the change made since is saved and the modules stopped"
+drive command 40037 "${frame[@]}" || hosts_fail "cannot show the statistics window"
+sleep 1
+walk_docks shown-again
+grep -q "^Statistics|" "$WALK_SHOTS/docks-shown-again.txt" || hosts_fail "the statistics window did not show"
+# Left in the tray, as most leave it when they shut the machine down.
+drive minimize "${frame[@]}" || hosts_fail "cannot minimize"
+walk_awaitGone 30 "the minimized frame did not go to the tray" "${frame[@]}"
+walk_wine wineboot --end-session --shutdown </dev/null >/dev/null 2>&1
+awaitEnded "wineboot --end-session --shutdown left the client running"
+cp "$log" "$WALK_SHOTS/a-vesk-wineboot.log"
+# Each start begins a new log.
+expectLogged "UI: the session ends: the settings are saved"
+expectLogged "GNUTELLA: the session ends: "
+walk_start
+walk_docks after-wineboot
+cmp "$WALK_SHOTS/docks-shown-again.txt" "$WALK_SHOTS/docks-after-wineboot.txt" ||
+  hosts_fail "the layout of Wine's session end did not come back"
+
+step "Exit"
+walk_exit
