@@ -52,7 +52,59 @@ LRESULT SwitchChild(HWND client, HWND from, bool previous) {
     return 0;
 }
 
+// The first window inside that is shown and enabled, or null.
+HWND FirstShownWindowIn(HWND parent) {
+    for (HWND inner = ::GetWindow(parent, GW_CHILD); inner; inner = ::GetWindow(inner, GW_HWNDNEXT))
+        if (::IsWindowVisible(inner) && ::IsWindowEnabled(inner))
+            return inner;
+    return nullptr;
+}
+
+// The platform leaves the keyboard focus on the client once a child is
+// closed (Ctrl+F4, its close box), also when it was outside the child (in
+// a bar of the frame), and the keys typed then are lost: the client takes
+// none. A focus outside the closed child stays where it was; one in it goes
+// into the child shown next, else to the frame, whose users pass it on.
+LRESULT DestroyChild(HWND client, WPARAM wParam, LPARAM lParam) {
+    auto closing = reinterpret_cast<HWND>(wParam);
+    HWND focus = ::GetFocus();
+    bool inside = focus && (focus == closing || ::IsChild(closing, focus));
+    LRESULT result = ___DefSubclassWindowProc(client, WM_MDIDESTROY, wParam, lParam);
+    HWND frame = ::GetParent(client);
+    // A focus in another window (a dialog over the frame) is not the frame's
+    // to move; none at all is the frame loop's to give back.
+    if (!focus || ::GetActiveWindow() != frame || !::IsWindowVisible(frame) || ::GetFocus() == focus)
+        return result;
+    if (!inside) {
+        if (::IsWindow(focus) && ::IsWindowVisible(focus) && ::IsWindowEnabled(focus))
+            ::SetFocus(focus);
+        return result;
+    }
+    auto next = reinterpret_cast<HWND>(::SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+    if (next && ::IsWindowVisible(next)) {
+        HWND inner = FirstShownWindowIn(next);
+        ::SetFocus(inner ? inner : next);
+    } else {
+        ::SetFocus(frame);
+    }
+    return result;
+}
+
+// A child takes no keys itself. Given the focus (the platform gives it to
+// the child it activates: Ctrl+F6, the child shown after another closed or
+// hid), it passes it to its first shown window, as a dialog to its first
+// control, unless its object placed it already.
+LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = ___DefMDIChildProc(window, message, wParam, lParam);
+    if (message == WM_SETFOCUS && ::GetFocus() == window)
+        if (HWND inner = FirstShownWindowIn(window))
+            ::SetFocus(inner);
+    return answer;
+}
+
 LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MDIDESTROY)
+        return DestroyChild(window, wParam, lParam);
     if (message != WM_MDINEXT)
         return ___DefSubclassWindowProc(window, message, wParam, lParam);
     DispatchToObject(window, message, wParam, lParam);
@@ -117,7 +169,7 @@ VFrameChildWnd::~VFrameChildWnd() {
 HWND VFrameChildWnd::Create(IWnd* client, const char* title, RECT*) {
     if (!client)
         return nullptr;
-    if (!Register(childClass, CS_DBLCLKS | CS_CLASSDC, nullptr, nullptr, nullptr, ___DefMDIChildProc))
+    if (!Register(childClass, CS_DBLCLKS | CS_CLASSDC, nullptr, nullptr, nullptr, ChildProc))
         return nullptr;
     HWND clientWindow = client->GetHandle();
     RECT area;

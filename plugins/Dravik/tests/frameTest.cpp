@@ -303,6 +303,120 @@ TEST(FrameClient, CyclingVisitsOnlyShownChildrenAndGoesBackOnPrevious) {
         c->release();
 }
 
+// The frame's users pass a focus given to the frame on, here to a box.
+LRESULT passFocusTo(void* box, HWND, UINT message, WPARAM, LPARAM) {
+    if (message != WM_SETFOCUS)
+        return -1;
+    ::SetFocus(static_cast<HWND>(box));
+    return 0;
+}
+
+// Ctrl+F4 sends the active child SC_CLOSE. The platform then leaves the
+// focus on the client, which takes no keys: a focus outside the child (a
+// box of the frame's) stays where it was, one inside goes into the child
+// shown next, else to the frame, whose users pass it on.
+TEST(FrameClient, ClosingAChildLeavesTheFocusWhereKeysAreTaken) {
+    enum where { outsideBox, closingBox, otherBox, passedOnByTheFrame };
+    enum second { none, hidden, shown };
+    const struct {
+        const char* name;
+        where from;
+        second other;
+        where to;
+    } closings[] = {
+        {"from a box of the frame, the last child", outsideBox, none, outsideBox},
+        {"from a box of the frame, one of two", outsideBox, shown, outsideBox},
+        {"from inside, the last child", closingBox, none, passedOnByTheFrame},
+        {"from inside, the other child hidden", closingBox, hidden, passedOnByTheFrame},
+        {"from inside, one of two", closingBox, shown, otherBox},
+    };
+    frameFixture f;
+    HWND client = f.client();
+    HWND outside = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, f.window(), nullptr,
+                                     nullptr, nullptr);
+    HWND first = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 30, 100, 20, f.window(), nullptr,
+                                   nullptr, nullptr);
+    ASSERT_NE(outside, nullptr);
+    ASSERT_NE(first, nullptr);
+    IWndProc* hook = new capsule<VWndProc>(reinterpret_cast<pointerInt>(&passFocusTo),
+                                           reinterpret_cast<pointerInt>(first));
+    f.frame().AddMessageHook(hook);
+    auto child = [&](const char* title, bool shown, HWND& box) {
+        IFrameChildWnd* made = f.frame().GetClientWnd()->CreateChild(title, nullptr);
+        made->addRef();
+        HWND window = interfaceCast<IWnd>(made)->GetHandle();
+        box = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, window, nullptr, nullptr,
+                                nullptr);
+        ::ShowWindow(window, shown ? SW_SHOW : SW_HIDE);
+        return made;
+    };
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.name);
+        ::SetForegroundWindow(f.window());
+        ::SetActiveWindow(f.window());
+        HWND otherInside = nullptr, closingInside = nullptr;
+        IFrameChildWnd* other = c.other == none ? nullptr : child("other", c.other == shown, otherInside);
+        IFrameChildWnd* closing = child("closing", true, closingInside);
+        closing->Activate();
+        HWND closingWindow = interfaceCast<IWnd>(closing)->GetHandle();
+        ASSERT_EQ(ActiveChild(client), closingWindow);
+        ::SetFocus(c.from == outsideBox ? outside : closingInside);
+        pump();
+
+        ::SendMessageA(closingWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+        pump();
+        EXPECT_FALSE(::IsWindow(closingWindow));
+        const HWND expected[] = {outside, nullptr, otherInside, first};
+        HWND focus = ::GetFocus();
+        EXPECT_EQ(focus, expected[c.to]) << "the focus is in "
+                                         << (focus ? vesk::testing::WindowClassOf(focus) : "no window");
+        closing->release();
+        if (other)
+            other->release();
+        pump();
+    }
+    f.frame().RemoveMessageHook(hook);
+    ::DestroyWindow(outside);
+    ::DestroyWindow(first);
+}
+
+// A child takes no keys itself: given the focus, by Ctrl+F6 (the next
+// child activated) or directly, it passes it to its first shown window.
+TEST(FrameClient, AChildGivenTheFocusPassesItToItsFirstShownWindow) {
+    frameFixture f;
+    ::SetForegroundWindow(f.window());
+    ::SetActiveWindow(f.window());
+    std::vector<IFrameChildWnd*> made;
+    auto child = [&](const char* title, HWND& box) {
+        IFrameChildWnd* c = f.frame().GetClientWnd()->CreateChild(title, nullptr);
+        c->addRef();
+        made.push_back(c);
+        HWND window = interfaceCast<IWnd>(c)->GetHandle();
+        // A hidden window first: it is passed over.
+        ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, window, nullptr, nullptr, nullptr);
+        box = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, window, nullptr, nullptr,
+                                nullptr);
+        ::ShowWindow(window, SW_SHOW);
+        return window;
+    };
+    HWND firstBox = nullptr, secondBox = nullptr;
+    HWND first = child("first", firstBox);
+    HWND second = child("second", secondBox);
+    made.back()->Activate();
+    ::SetFocus(secondBox);
+    pump();
+
+    ::SendMessageA(f.client(), WM_MDINEXT, 0, 0);
+    pump();
+    EXPECT_EQ(ActiveChild(f.client()), first);
+    EXPECT_EQ(::GetFocus(), firstBox) << "Ctrl+F6";
+    ::SetFocus(second);
+    pump();
+    EXPECT_EQ(::GetFocus(), secondBox) << "given directly";
+    for (IFrameChildWnd* c : made)
+        c->release();
+}
+
 // ---- the library's own resources
 
 TEST(FrameModule, StringsComeFromTheLibrarysOwnModuleAndWindowsFollowTheInstance) {

@@ -14,6 +14,10 @@
 # - After an offline search, Ctrl+F6 leaves the search's name in the title;
 #   Ctrl+F6 and Ctrl+F4 close the result window and nothing else: the
 #   player's hidden window and the audio toolbar stay.
+# - Ctrl+F4 from the search box, from the result list (the last window) and
+#   from the player's Video Window shown over the result window: the focus
+#   goes where keys are taken (the box it was in, the search box, the
+#   result list shown next) and letters typed then land there.
 # - One F1 shows one "Missing Help file" box, and Enter leaves none; the
 #   letters typed then land in the search box that had the focus.
 # - With minimizing to the tray turned on (Ctrl+O, the General page's box
@@ -187,6 +191,61 @@ children | grep -q "^Pelloran:Dravik32:ClientChild:1|[0-9]*|Video Window|hidden$
 drive find "${frame[@]}" --in "$dockClass" --caption "Audio Player" --in ToolbarWindow32 >/dev/null ||
   hosts_fail "the audio player's toolbar went"
 walk_shot after-close frame
+
+step "Ctrl+F4 leaves the keys typed next where the focus went"
+audioButtons=("${frame[@]}" --in "$dockClass" --caption "Audio Player" --in ToolbarWindow32)
+video=("${frame[@]}" --in MDIClient --in "Pelloran:Dravik32:ClientChild:1" --caption "Video Window")
+# A new offline search from the search box, its result window active.
+searchFor() {
+  for press in $(seq 30); do
+    focusedIn "${searchBox[@]}" && break
+    moveFocus Tab
+  done
+  focusedIn "${searchBox[@]}" || hosts_fail "Tab never reached the search box: $(focus)"
+  keys Home shift+End
+  typed "$1"
+  keys Return
+  awaitCaption "$1"
+}
+# The row's closing: the search, where the focus is when Ctrl+F4 is
+# pressed, and where the letters typed next must land.
+for closing in "fig box box" "lime list box" "pear video list"; do
+  set -- $closing
+  echo "-- Ctrl+F4 from the $2 after a search for $1"
+  searchFor "$1"
+  case $2 in
+    list)
+      clickAt "$(drive rect "${resultList[@]}")"
+      drive await-focus --wait 30 "${resultList[@]}" >/dev/null || hosts_fail "a click left the focus in: $(focus)"
+      ;;
+    video)
+      # The player's window shown over the result window, as its toolbar's
+      # button shows it; closed, it is only hidden.
+      drive command 40017 "${audioButtons[@]}" || hosts_fail "cannot show the Video Window"
+      drive await-focus --wait 30 "${video[@]}" --in "*" >/dev/null || hosts_fail "the Video Window has no focus: $(focus)"
+      ;;
+  esac
+  keys ctrl+F4
+  case $3 in
+    box)
+      drive await-focus --wait 30 "${searchBox[@]}" >/dev/null || hosts_fail "after Ctrl+F4 the focus is in: $(focus)"
+      children | grep -q "|$1|" && hosts_fail "Ctrl+F4 left the result window: $(children)"
+      keys End
+      typed q
+      awaitSearchText "${1}q"
+      ;;
+    list)
+      drive await-focus --wait 30 "${resultList[@]}" >/dev/null || hosts_fail "after Ctrl+F4 the focus is in: $(focus)"
+      children | grep -q "|Video Window|hidden$" || hosts_fail "the Video Window was not hidden: $(children)"
+      typed q
+      # The list takes the letter (to find a row by it): the box keeps its text.
+      [ "$(drive text "${searchBox[@]}")" = "$1" ] || hosts_fail "a letter typed into the list reached the search box"
+      focusedIn "${resultList[@]}" || hosts_fail "a letter typed into the list moved the focus to: $(focus)"
+      keys ctrl+F4
+      drive await-focus --wait 30 "${searchBox[@]}" >/dev/null || hosts_fail "after Ctrl+F4 the focus is in: $(focus)"
+      ;;
+  esac
+done
 
 step "one F1 from the search box, one box; Enter leaves none and keys go back to the box"
 for press in $(seq 30); do
