@@ -162,6 +162,20 @@ int CGWebCache::LoadCacheFile() {
 
 int CGWebCache::SaveCacheFile() {
     std::lock_guard<std::mutex> hold(m_Lock);
+    return writeCacheFile();
+}
+
+int CGWebCache::SaveCacheFileServingSends() {
+    while (!m_Lock.try_lock()) {
+        MSG sent;
+        ::PeekMessageA(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_SENDMESSAGE);
+    }
+    std::lock_guard<std::mutex> hold(m_Lock, std::adopt_lock);
+    return writeCacheFile();
+}
+
+int CGWebCache::writeCacheFile() {
     std::FILE* file = std::fopen(m_FilePath.c_str(), "w");
     if (!file)
         return -1;
@@ -202,6 +216,10 @@ int CloseWebCacheClient() {
     g_WebCache->EndExchanges();
     g_WebCache->SaveCacheFile();
     return 0;
+}
+
+int SaveWebCacheList() {
+    return g_WebCache ? g_WebCache->SaveCacheFileServingSends() : 0;
 }
 
 }  // namespace vesk::gnutella

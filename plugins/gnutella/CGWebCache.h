@@ -55,6 +55,11 @@ public:
     // first, then fewest failures, at most 101, each followed by "\r\n"
     // through a text-mode stream. -1 when the file cannot be opened.
     int SaveCacheFile();
+    // The same from the GUI thread. The active host thread may hold the
+    // list's lock while it waits on a window of the GUI thread (the hosts a
+    // cache offered, shown in the host window): the lock is awaited serving
+    // the messages sent to this thread meanwhile.
+    int SaveCacheFileServingSends();
 
     // Adds a cache under the URL unless the list has it or holds
     // webCacheListLimit caches already; the URL of an entry it has becomes
@@ -64,6 +69,10 @@ public:
     // the connection at once (sent once it is up).
     void SendRequest(CGWebHost& host, const std::string& request);
 
+private:
+    int writeCacheFile();  // with m_Lock held
+
+public:
     std::mutex m_Lock;
     std::map<std::string, CGWebHost> m_Hosts;  // by URL; never shrinks while running, at most webCacheListLimit
     std::uint32_t m_UrlLimit = 100;
@@ -86,5 +95,9 @@ int WebCacheStep();
 // At unload, once the threads have stopped: ends the open exchanges and
 // writes "gcache". 0.
 int CloseWebCacheClient();
+// On the GUI thread while the threads run (the session's end): writes
+// "gcache" (SaveCacheFileServingSends). 0, or -1 when it could not be
+// written.
+int SaveWebCacheList();
 
 }  // namespace vesk::gnutella

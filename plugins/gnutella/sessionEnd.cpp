@@ -51,9 +51,9 @@ std::size_t EndSession() {
             }
         }
     }
-    CloseWebCacheClient();
-    LogLine(("GNUTELLA: the session ends: " + std::to_string(stopped) +
-             " transfer files closed, the web cache list written\r\n")
+    bool listWritten = SaveWebCacheList() == 0;
+    LogLine(("GNUTELLA: the session ends: " + std::to_string(stopped) + " transfer files closed, " +
+             (listWritten ? "the web cache list written\r\n" : "<Error> the web cache list could not be written\r\n"))
                 .c_str());
     return stopped;
 }

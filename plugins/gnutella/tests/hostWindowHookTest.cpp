@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -399,7 +401,22 @@ TEST_F(HostWindowHook, TheSessionsEndAtTheFrameLeavesTheModulesFilesAndACancelle
     EXPECT_EQ(told(), 0);
     EXPECT_FALSE(vesk::testing::fileExists(listFile));
 
+    // The active host thread may hold the list while it waits on a window
+    // of the GUI thread (hosts a cache offered, shown in the host window).
+    // It sends once the session's end has begun on the GUI thread.
+    std::atomic<bool> holding{false};
+    bool answered = false;
+    std::thread poller([&] {
+        std::lock_guard<std::mutex> hold(caches.m_Lock);
+        holding = true;
+        DWORD_PTR ignored = 0;
+        answered = net::test::waitFor([] { return SessionEnded(); }, 20000) &&
+                   SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &ignored) != 0;
+    });
+    ASSERT_TRUE(net::test::waitFor([&] { return holding.load(); }));
     EXPECT_EQ(ui.deliverToFrame(WM_ENDSESSION, TRUE, 0), -1) << "the frame's other hooks see it too";
+    poller.join();
+    EXPECT_TRUE(answered) << "the GUI thread waited for the list without serving the thread that held it";
     EXPECT_TRUE(SessionEnded());
     EXPECT_EQ(told(), 1);
     EXPECT_EQ(vesk::testing::readFile(listFile), "a.example/g.php\r\r\n");
