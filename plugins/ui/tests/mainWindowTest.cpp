@@ -345,6 +345,11 @@ TEST_F(mainWindow, TabAndShiftTabWalkTheVisibleTabStopsBothWays) {
         HWND focus = ::GetFocus();
         return focus == stop || ::IsChild(stop, focus);
     };
+    // A box of the frame's own, in no tab stop (the frame itself passes a
+    // focus given to it on).
+    HWND outside = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, frameWindow(), nullptr,
+                                     nullptr, nullptr);
+    ASSERT_NE(outside, nullptr);
     BYTE keys[256] = {};
     ::GetKeyboardState(keys);
     for (bool backwards : {false, true}) {
@@ -355,7 +360,7 @@ TEST_F(mainWindow, TabAndShiftTabWalkTheVisibleTabStopsBothWays) {
         std::vector<HWND> order = visible;
         if (backwards)
             std::reverse(order.begin(), order.end());
-        ::SetFocus(frameWindow());  // outside every tab stop
+        ::SetFocus(outside);
         for (size_t next = 0; next < order.size(); ++next) {
             EXPECT_EQ(Command(frameWindow(), 40083), 0);
             EXPECT_TRUE(focusIn(order[next])) << backwards << " " << next;
@@ -364,6 +369,7 @@ TEST_F(mainWindow, TabAndShiftTabWalkTheVisibleTabStopsBothWays) {
         EXPECT_TRUE(focusIn(order[0])) << backwards << ": past the end it starts again";
     }
     ::SetKeyboardState(keys);
+    ::DestroyWindow(outside);
 }
 
 TEST_F(mainWindow, TheHostWindowsAddressBoxAndListsAreTabStopsAfterItsStrip) {
