@@ -205,16 +205,21 @@ constexpr unsigned long hostWindowNeverMs = 60000;
 std::atomic<unsigned long> initAt{0};
 std::atomic<bool> missingLogged{false};
 
-// The hook object is made only once there is a window to hook.
-bool hookHostWindow() {
-    ui::IDockContainer* container = g_Services.hostWindow ? g_Services.hostWindow->WaitCreated() : nullptr;
-    ui::IWndEvents* events = interfaceCast<ui::IWndEvents>(container);
+// A hook around the procedure on the window's messages. The hook object
+// is made only once there is a window to hook.
+bool hookMessages(Igeneric* window, LRESULT (*procedure)(HWND, UINT, WPARAM, LPARAM)) {
+    ui::IWndEvents* events = interfaceCast<ui::IWndEvents>(window);
     if (!events)
         return false;
     ui::IWndProc* hook = createAs<ui::IWndProc>(moduleFactory(), g_State.token, "vesk::ui::VWndProc",
-                                                addressValue(&host_window_hook), static_cast<pointerInt>(0));
-    ref<ui::IWndProc> held(hook);  // the container takes its own reference
+                                                addressValue(procedure), static_cast<pointerInt>(0));
+    ref<ui::IWndProc> held(hook);  // the window takes its own reference
     return hook && events->AddMessageHook(hook);
+}
+
+bool hookHostWindow() {
+    ui::IDockContainer* container = g_Services.hostWindow ? g_Services.hostWindow->WaitCreated() : nullptr;
+    return hookMessages(container, &host_window_hook);
 }
 
 }  // namespace
@@ -227,7 +232,7 @@ int InitGui() {
     // No error yet when the window is not there: on a normal start it often
     // comes after the wait, and the active host thread hooks it then.
     hookState = hookHostWindow() ? 1 : 2;
-    if (!HookFrameForSessionEnd())
+    if (!hookMessages(g_Services.frame, &frame_session_hook))
         LogLine("GNUTELLA: <Error> the frame takes no hook: transfers are not closed at the session's end\r\n");
     init_options();  // the pages need no host window
     return 0;

@@ -8,8 +8,8 @@
 namespace vesk::gnutella {
 
 // Hooks the host window's container (waiting for the window up to the
-// bound the window gives; without the window, goes on), then adds the
-// option pages. 0.
+// bound the window gives; without the window, goes on) and the frame (for
+// the session's end, sessionEnd.h), then adds the option pages. 0.
 int InitGui();
 
 // The host window may be made later than InitGui waits for (a slow start of

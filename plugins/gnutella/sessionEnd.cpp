@@ -9,19 +9,8 @@
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/localFiles.h"
 #include "plugins/gnutella/moduleLists.h"
-#include "vesk/ui.h"
 
 namespace vesk::gnutella {
-
-bool HookFrameForSessionEnd() {
-    auto* events = interfaceCast<ui::IWndEvents>(g_Services.frame);
-    if (!events)
-        return false;
-    ui::IWndProc* hook = createAs<ui::IWndProc>(moduleFactory(), g_State.token, "vesk::ui::VWndProc",
-                                                addressValue(&frame_session_hook), static_cast<pointerInt>(0));
-    ref<ui::IWndProc> held(hook);  // the frame takes its own reference
-    return hook && events->AddMessageHook(hook);
-}
 
 LRESULT frame_session_hook(HWND, UINT message, WPARAM wParam, LPARAM) {
     // With FALSE the end was cancelled: the client goes on as it was.

@@ -9,12 +9,9 @@
 
 namespace vesk::gnutella {
 
-// Hooks the user interface's frame (InitGui). False without a frame that
-// takes hooks; the module then goes without.
-bool HookFrameForSessionEnd();
-
-// The hook's procedure (GUI thread): WM_ENDSESSION with TRUE ends the
-// session (EndSession); every message goes on (-1).
+// The procedure of the module's hook on the frame (InitGui), GUI thread:
+// WM_ENDSESSION with TRUE ends the session (EndSession); every message goes
+// on (-1).
 LRESULT frame_session_hook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Closes every transfer's connection and file, so that what was received
