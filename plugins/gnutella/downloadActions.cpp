@@ -17,6 +17,7 @@
 #include "plugins/gnutella/moduleLists.h"
 #include "plugins/gnutella/network.h"
 #include "plugins/gnutella/resources.h"
+#include "plugins/gnutella/sessionEnd.h"
 #include "plugins/gnutella/transferRows.h"
 #include "plugins/gnutella/transferStates.h"
 #include "plugins/gnutella/transferSteps.h"
@@ -193,6 +194,9 @@ int start_download(ss::IAgent* row) {
     // "start now" on the GUI thread and the queue on the transfer thread
     // cannot both make one for the row.
     std::lock_guard<std::recursive_mutex> hold(g_TransferHostList.guard);
+    // The process ends any moment now: nothing is dialled or opened.
+    if (SessionEnded())
+        return 0;
     if (withRowHost(row, [row](CGnutellaHost* host) { startAgain(host, row); }))
         return 0;
     // A "GnuTID" whose connection is gone names nothing: a fresh one.

@@ -19,6 +19,7 @@
 #include "plugins/gnutella/transferRows.h"
 #include "plugins/gnutella/transferStates.h"
 #include "plugins/gnutella/transferSteps.h"
+#include "plugins/gnutella/transferThread.h"
 #include "vesk/data.h"
 
 namespace vesk::gnutella {
@@ -52,6 +53,22 @@ long WriteDownloadPiece(CGnutellaTransfer* transfer, Ibuffer* piece) {
     transfer->bytesDone += static_cast<std::uint32_t>(written);
     transfer->windowBytes += static_cast<std::uint32_t>(written);
     return static_cast<unsigned>(written) < length ? -1 : written;
+}
+
+bool WriteHeldPieces(CGnutellaHost* host) {
+    CGnutellaTransfer* transfer = host ? host->m_Transfer : nullptr;
+    if (!transfer)
+        return true;
+    while (net::INetDataBuffer* held = ReceiveHeld(host->m_Link)) {
+        long written = WriteDownloadPiece(transfer, held->asBuffer());
+        held->release();
+        if (written < 0)
+            return false;
+        if (written == 0)
+            break;  // the rest lies past the range: no part of the file
+        transfer->UpdateStats();
+    }
+    return true;
 }
 
 int ReceiveDownloadData(CGnutellaHost* host, net::INetDataBuffer* data) {

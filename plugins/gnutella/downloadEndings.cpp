@@ -167,14 +167,7 @@ int OnReceiveClosed(CGnutellaHost* host) {
     // The last bytes may still be held for the closed link, in several
     // pieces: a step that comes late finds the rest of an answer, the
     // source's error text and its close all waiting.
-    while (net::INetDataBuffer* rest = ReceiveHeld(host->m_Link)) {
-        long written = WriteDownloadPiece(transfer, rest->asBuffer());
-        rest->release();
-        if (written < 0)
-            break;
-        if (written > 0)
-            transfer->UpdateStats();
-    }
+    WriteHeldPieces(host);
     // Every byte the answer announced came before the close: the file is
     // complete, or the source is asked for the rest.
     if (transfer->bytesDone >= std::min(transfer->answerEnd, transfer->fileSize))

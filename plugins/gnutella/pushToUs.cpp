@@ -15,6 +15,7 @@
 #include "plugins/gnutella/handlePacket.h"
 #include "plugins/gnutella/moduleLists.h"
 #include "plugins/gnutella/network.h"
+#include "plugins/gnutella/sessionEnd.h"
 #include "plugins/gnutella/transferStates.h"
 #include "vesk/share2.h"
 
@@ -119,8 +120,14 @@ int HandlePushToUs(const CGnutellaPacket* push) {
     std::snprintf(host->m_AddressAndPort, sizeof host->m_AddressAndPort, "%s:%u", host->m_AddressText,
                   static_cast<unsigned>(port));
     StampTransfer(host);
-    int dialled = link->connect(host->m_AddressText, port);
+    // Dialled and listed under the guard the session's end is told under:
+    // after it nothing is dialled, before it the end finds this one.
     std::lock_guard<std::recursive_mutex> hold(g_TransferHostList.guard);
+    if (SessionEnded()) {
+        delete host;
+        return -1;
+    }
+    int dialled = link->connect(host->m_AddressText, port);
     g_TransferHostList.items[host->m_Id] = host;  // a new identifier: no other connection has it
     return dialled;
 }

@@ -9,6 +9,8 @@
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/localFiles.h"
 #include "plugins/gnutella/moduleLists.h"
+#include "plugins/gnutella/transferStates.h"
+#include "plugins/gnutella/transferSteps.h"
 
 namespace vesk::gnutella {
 
@@ -20,18 +22,23 @@ LRESULT frame_session_hook(HWND, UINT message, WPARAM wParam, LPARAM) {
 }
 
 std::size_t EndSession() {
-    // Set before any connection is closed: a step that began earlier holds
-    // its connection's lock until it is done, and every later step sees the
-    // flag under that lock and leaves the connection alone. Once is enough
-    // (a module started again hooks the same frame again).
-    if (g_State.sessionEnded.exchange(1) == 1)
-        return 0;
     std::size_t stopped = 0;
     {
+        // Told under the list's guard, under which every transfer is also
+        // started (a queued download, a push): one begun before is in the
+        // list and closed here, none begins after. A step that began
+        // earlier holds its connection's lock until it is done, and every
+        // later step sees the flag under that lock. Once is enough (a
+        // module started again hooks the same frame again).
         std::lock_guard<std::recursive_mutex> hold(g_TransferHostList.guard);
+        if (g_State.sessionEnded.exchange(1) == 1)
+            return 0;
         for (auto& entry : g_TransferHostList.items) {
             CGnutellaHost* host = entry.second;
             lockGuard locked(host->m_Lock);
+            // What was received is on disk before the file is closed.
+            if (host->m_State == transferState::receiving && host->m_Transfer && host->m_Transfer->file)
+                WriteHeldPieces(host);
             if (host->m_Link)
                 host->m_Link->close();
             if (host->m_Transfer && host->m_Transfer->file) {

@@ -15,12 +15,15 @@ namespace vesk::gnutella {
 LRESULT frame_session_hook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Closes every transfer's connection and file, so that what was received
-// is on disk and no later step of the transfer thread opens one again, and
-// writes the web-cache list; logged. The number of transfer files closed;
-// 0 and nothing done when the session had ended already.
+// (what the network module still holds for a download included) is on
+// disk and no later step of the transfer thread opens one again; no
+// transfer starts from then on (SessionEnded, asked under the transfer
+// list's guard). Writes the web-cache list; logged. The number of transfer
+// files closed; 0 and nothing done when the session had ended already.
 std::size_t EndSession();
 
-// The session has ended: the transfer thread steps nothing from then on.
+// The session has ended: the transfer thread steps nothing from then on,
+// and nothing dials a transfer (ask under g_TransferHostList's guard).
 bool SessionEnded();
 
 }  // namespace vesk::gnutella

@@ -43,6 +43,11 @@ long WriteDownloadPiece(CGnutellaTransfer* transfer, Ibuffer* piece);
 // could not be written" with its file kept, offering start, retry and
 // remove. 0.
 int FailUnwritableDownload(CGnutellaHost* host);
+// Writes what the network module still holds for the download (pieces
+// received and not yet taken), until none is left, the answer's range is
+// full or a piece cannot be written; false for the last. Taken before the
+// link is closed: a closed link lets go of them.
+bool WriteHeldPieces(CGnutellaHost* host);
 // Every byte is in the partial file: the link and file are closed, the
 // file copy thread moves it and the download leaves the running ones.
 void FinishReceivedFile(CGnutellaHost* host);

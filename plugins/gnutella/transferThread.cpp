@@ -274,8 +274,12 @@ void startQueuedDownload() {
         return;
     }
     // The slot is taken as the row leaves the queue, so that a late GIV on
-    // another thread cannot take the same one.
+    // another thread cannot take the same one. The session's end is told
+    // under the list's guard: a row leaves the queue only before it.
     deferredCalls afterLocks;
+    std::lock_guard<std::recursive_mutex> hold(g_TransferHostList.guard);
+    if (SessionEnded())
+        return;
     if (ss::IAgent* row = PopQueuedDownloadIf(&ReserveDownloadSlot)) {
         start_download(row);
         row->release();

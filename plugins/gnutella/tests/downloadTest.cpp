@@ -995,6 +995,124 @@ TEST_F(Downloads, AtTheSessionsEndEveryTransferFileIsClosedAndNoStepOpensOneAgai
     EXPECT_EQ(source.accepted(), 1) << "no source asked again";
 }
 
+// A source that caps its answer waits for the request for the rest on the
+// same connection. Closed at the end, that connection would be dialled anew
+// by the next step: no step may run after the end.
+TEST_F(Downloads, AfterTheSessionsEndNoStepAsksTheSourceAgain) {
+    const std::uint32_t size = 40000, cap = 15000;
+    std::string file = FileBytes(40, 0, size);
+    scriptedUploader source;
+    source.then(SendsAndHolds("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" + std::to_string(cap - 1) +
+                              "/" + std::to_string(size) + "\r\nContent-Length: " + std::to_string(cap) +
+                              "\r\n\r\n" + file.substr(0, cap)));
+    ref<ss::IAgent> row = resultRow("capped.bin", size, source.port());
+    ss::IAgent* r = row.get();
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return holds(r, cap); }));
+
+    EndSession();
+    for (int i = 0; i < 200; ++i)
+        TransferStep();
+    EXPECT_EQ(hostOf(r)->m_Link->status(), net::status::idle) << "the source was dialled again";
+    EXPECT_EQ(source.accepted(), 1);
+    EXPECT_TRUE(readFile(temp.file("capped.bin")) == file.substr(0, cap));
+}
+
+// Bytes the network module received before the end and no step took yet
+// are the download's too: on disk before its file is closed.
+TEST_F(Downloads, AtTheSessionsEndTheBytesReceivedAndNotYetTakenAreWritten) {
+    const std::uint32_t size = 40000, part = 15000, more = 10000;
+    std::string file = FileBytes(35, 0, size);
+    gate rest;
+    std::atomic<bool> sent{false};
+    scriptedUploader source;
+    source.then([&](connection& link) {
+        if (link.send(okAnswer(size) + file.substr(0, part)) && rest.waitFor(1, *link.stopping))
+            sent = link.send(file.substr(part, more));
+        link.hold();
+    });
+    ref<ss::IAgent> row = resultRow("held.bin", size, source.port());
+    ss::IAgent* r = row.get();
+    ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return holds(r, part); }));
+    rest.open(1);
+    // Over loopback a send is done once its bytes wait at the receiving
+    // socket: there for the network module to hand out, and no step took
+    // them.
+    ASSERT_TRUE(net::test::waitFor([&] { return sent.load(); }, 60000));
+
+    EndSession();
+    EXPECT_TRUE(readFile(temp.file("held.bin")) == file.substr(0, part + more)) << "every byte received";
+    EXPECT_EQ(transferOf(r)->bytesDone, part + more);
+}
+
+// Nothing starts once the session ended: not a download queued behind a
+// running one (Max Downloads 1) when the running one lets its slot go, nor
+// one started by hand. A row that would start must find no connection made.
+TEST_F(Downloads, AfterTheSessionsEndNoQueuedDownloadStarts) {
+    g_Settings.m_MaxDownloads = 1;
+    const std::uint32_t size = 40000, part = 15000;
+    std::string fileA = FileBytes(36, 0, size), fileB = FileBytes(37, 0, size);
+    scriptedUploader sourceA, sourceB;
+    sourceA.then(SendsAndHolds(okAnswer(size) + fileA.substr(0, part)));
+    sourceB.then(SendsAndHolds(okAnswer(size) + fileB));
+    ref<ss::IAgent> rowA = resultRow("first.bin", size, sourceA.port());
+    ref<ss::IAgent> rowB = resultRow("second.bin", size, sourceB.port());
+    ASSERT_TRUE(fire(rowA.get(), IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(fire(rowB.get(), IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return holds(rowA.get(), part); }));
+    ASSERT_TRUE(queued(rowB.get()));
+
+    // The end closes A's source: left to the steps, A would fail and give
+    // its slot to B.
+    EndSession();
+    for (int i = 0; i < 200; ++i)
+        TransferStep();
+    EXPECT_EQ(hostOf(rowB.get()), nullptr) << "the queued download started";
+    ASSERT_TRUE(fire(rowB.get(), IDS_GNU_ACTION_START_NOW));
+    EXPECT_EQ(hostOf(rowB.get()), nullptr) << "started by hand";
+    EXPECT_EQ(sourceB.accepted(), 0);
+    EXPECT_TRUE(readFile(temp.file("first.bin")) == fileA.substr(0, part));
+}
+
+// The end may come while a pass of the transfer thread runs: here while it
+// shows that the running download failed (its source closed), before the
+// same pass would start the queued one in the slot that freed.
+TEST_F(Downloads, AnEndDuringAPassStartsNoQueuedDownloadInThatPass) {
+    g_Settings.m_MaxDownloads = 1;
+    const std::uint32_t size = 40000, part = 15000;
+    std::string fileA = FileBytes(38, 0, size), fileB = FileBytes(39, 0, size);
+    gate cut;
+    scriptedUploader sourceA, sourceB;
+    sourceA.then([&](connection& link) {
+        if (link.send(okAnswer(size) + fileA.substr(0, part)))
+            cut.waitFor(1, *link.stopping);
+        link.close();
+    });
+    sourceB.then(SendsAndHolds(okAnswer(size) + fileB));
+    ref<ss::IAgent> rowA = resultRow("first.bin", size, sourceA.port());
+    ref<ss::IAgent> rowB = resultRow("second.bin", size, sourceB.port());
+    ASSERT_TRUE(fire(rowA.get(), IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(fire(rowB.get(), IDS_GNU_ACTION_DOWNLOAD));
+    ASSERT_TRUE(stepUntil([&] { return holds(rowA.get(), part); }));
+    ASSERT_TRUE(queued(rowB.get()));
+
+    // The GUI thread, told that no download runs, ends the session there
+    // and then, as Windows may at that moment.
+    FakeUi().calls().watch([](const std::string& line) {
+        if (line.rfind("IStatusBar::Output|DL: 0 ", 0) == 0 && !SessionEnded())
+            frame_session_hook(nullptr, WM_ENDSESSION, TRUE, 0);
+    });
+    cut.open(1);
+    bool ended = stepUntil([] { return SessionEnded(); });
+    FakeUi().calls().watch(nullptr);
+    ASSERT_TRUE(ended);
+    EXPECT_NE(transferOf(rowA.get())->code, 0u) << "the running download failed first";
+    EXPECT_EQ(hostOf(rowB.get()), nullptr) << "the queued download started after the end";
+    EXPECT_TRUE(queued(rowB.get())) << "it left the queue all the same";
+    EXPECT_EQ(sourceB.accepted(), 0);
+}
+
 // A download knows its partial file by the file itself, not by its name.
 // The temporary folder is emptied after a stop, and another download of the
 // same name makes that file and writes it: Retry takes a free name, and the

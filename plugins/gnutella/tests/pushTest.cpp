@@ -24,6 +24,7 @@
 #include "plugins/gnutella/pushRequests.h"
 #include "plugins/gnutella/pushToUs.h"
 #include "plugins/gnutella/resources.h"
+#include "plugins/gnutella/sessionEnd.h"
 #include "plugins/gnutella/tests/fakeLink.h"
 #include "plugins/gnutella/tests/scriptedUploader.h"
 #include "plugins/gnutella/tests/uploadFixture.h"
@@ -133,6 +134,15 @@ TEST_F(Pushes, PushesForThisNodeThatAreDropped) {
         EXPECT_EQ(HandlePushToUs(&push), -1) << r.index << " " << r.port;
         EXPECT_TRUE(g_TransferHostList.IsEmpty());
     }
+}
+
+// Once the session ended nothing is dialled: the process ends any moment.
+TEST_F(Pushes, APushAfterTheSessionsEndDialsNobody) {
+    net::test::plainListener requester;
+    EndSession();
+    CGnutellaPacket push = pushFor(ownGuid, songId, loopback, requester.port());
+    EXPECT_EQ(HandlePushToUs(&push), -1);
+    EXPECT_TRUE(g_TransferHostList.IsEmpty()) << "a connection was made for it";
 }
 
 TEST_F(Pushes, APushUploadWhoseRequesterCannotBeReachedGoes) {
