@@ -89,8 +89,10 @@ private:
     // every protocol disconnected, the settings saved when Save Settings on
     // Exit is on. True when the settings file was written.
     bool LeaveAsAtExit();
-    // Windows ends the process once the session's end is told.
-    void OnEndSession();
+    // The session ends (WM_ENDSESSION with TRUE): saved as at Exit, for the
+    // process is ended once it returns; or, for the Restart Manager's close
+    // of this program alone, closed as File, Exit closes it.
+    void OnEndSession(bool closeApplication);
     LRESULT OnDestroy();
     void OnSize(WPARAM type);
     LRESULT OnActivate(WPARAM state);

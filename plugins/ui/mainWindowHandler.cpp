@@ -64,7 +64,7 @@ LRESULT VDockMenu::OnMainMessage(HWND, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ENDSESSION:
         // With FALSE the end was cancelled: the client goes on as it was.
         if (wParam)
-            OnEndSession();
+            OnEndSession((lParam & ENDSESSION_CLOSEAPP) != 0);
         return -1;  // the modules' own hooks on the frame see it too
     case WM_DESTROY:
         return OnDestroy();
@@ -146,17 +146,28 @@ bool VDockMenu::LeaveAsAtExit() {
     return links.settings->save();
 }
 
-// The process is ended once this returns, with no close, destroy or unload
-// (a person who leaves the client in the tray and shuts down): what an Exit
-// saves is saved now, and the frame stays as it is.
-void VDockMenu::OnEndSession() {
+// A log off or shutdown ends the process once this returns, with no close,
+// destroy or unload (a person who leaves the client in the tray and shuts
+// down): what an Exit saves is saved now, and the frame stays as it is.
+// The Restart Manager (an installer that needs a file the client holds)
+// asks the client to close instead: it closes as File, Exit closes it,
+// which saves then, once.
+void VDockMenu::OnEndSession(bool closeApplication) {
     const controlLinks& links = control_.Links();
+    if (closeApplication) {
+        logLine(links.log, "UI: the session ends for this program alone: the client closes as at Exit");
+        ::PostMessageA(control_.FrameWindow(), WM_CLOSE, 0, 0);
+        return;
+    }
     bool saved = LeaveAsAtExit();
     if (control_.SaveOnExit() != 1)
         logLine(links.log, "UI: the session ends: the settings are not saved (Save Settings on Exit is off)");
+    else if (!saved)
+        logLine(links.log, " !!ERROR!! UI: the session ends: the settings could not be saved");
     else
-        logLine(links.log, saved ? "UI: the session ends: the settings are saved"
-                                 : " !!ERROR!! UI: the session ends: the settings could not be saved");
+        logLine(links.log, control_.LaidOut() ? "UI: the session ends: the settings are saved"
+                                              : "UI: the session ends: the settings are saved, the layout as it "
+                                                "was loaded (the start had not laid it out)");
 }
 
 LRESULT VDockMenu::OnDestroy() {

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -96,6 +97,9 @@ public:
     void UseResources(HINSTANCE language, HINSTANCE defaults);
 
     bool BuildLayout();
+    // The layout is built, its windows docked where they were saved: from
+    // then on what the windows show is what the settings should keep.
+    bool LaidOut() const { return laidOut_.load(); }
     bool ShowMainWindow();
     bool SaveSettings();
     bool SaveDockState(const char* prefix, IDockWnd* window);
@@ -174,6 +178,7 @@ private:
     int showInTray_ = 1;
     int saveOnExit_ = 0;
     volatile LONG closed_ = 0;
+    std::atomic<bool> laidOut_{false};  // read by the save hook on any thread
     DWORD languageId_ = 0xFFFFFFFF;
     HIMAGELIST small_ = nullptr;
     HIMAGELIST large_ = nullptr;

@@ -174,6 +174,7 @@ bool UIControl::BuildLayout() {
     dock->SetDockResizePercentEven(1);
     MarkSaveOnExitItem();
     skinEngine_ = frame->GetSkinEngine();
+    laidOut_ = true;
     return true;
 }
 
@@ -384,7 +385,11 @@ bool UIControl::SaveSettings() {
 
 bool OnSettingsSave() {
     UIControl* control = TheControl();
-    if (!control)
+    // Until the layout is laid out its windows show nothing the person
+    // chose (nothing docked yet, the frame at its first size), and a save
+    // then (the session's end during the start) would lose the layout: the
+    // settings keep what was loaded, as nothing could be changed before.
+    if (!control || !control->LaidOut())
         return true;
     control->SaveSettings();
     listWindowObjects windows;

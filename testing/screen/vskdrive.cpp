@@ -1,4 +1,4 @@
-// vskdrive <verb> [--wait SECONDS] --in CLASS [--caption TEXT] [--id N]
+// vskdrive <verb> [--wait SECONDS] --in CLASS [--caption TEXT] [--id N] [--hidden]
 //          [--in CLASS ...] [arguments]
 //
 // Acts on another program's window as a user's input would arrive there:
@@ -48,14 +48,19 @@
 //                     that class inside the frame (floating ones are top
 //                     windows of their own), relative to the frame's top
 //                     left; fails when one lies outside or has no size
-//   end-session end|cancel
+//   end-session end|cancel|closeapp
 //                     sends WM_QUERYENDSESSION and then WM_ENDSESSION with
-//                     TRUE (end) or FALSE (cancel), as the system does at a
-//                     shutdown, and prints the first answer; with "end" the
-//                     window's process is ended the moment the second
-//                     returns, as the system ends it. Fails (1) when the
-//                     first answer refuses the end
-// --wait gives the window (and await-count) that long to appear. Exit
+//                     TRUE (end, closeapp) or FALSE (cancel, or the first
+//                     answer refused the end), as the system does at a
+//                     shutdown, and prints the first answer; with "end" and
+//                     TRUE the window's process is ended the moment the
+//                     second returns, as the system ends it; "closeapp"
+//                     sends both with ENDSESSION_CLOSEAPP, as the Restart
+//                     Manager does, and leaves the process to end itself.
+//                     Fails (1) when the first answer refuses the end
+// --hidden after a step lets it match a window not shown too (a frame
+// still starting). --wait gives the window (and await-count) that long to
+// appear. Exit
 // codes: 0 done, 1 no such window or the condition failed, 2 bad
 // arguments, 3 a message could not be posted.
 #include <windows.h>
@@ -108,6 +113,8 @@ bool ParseArguments(int argc, char** argv, request& r) {
         } else if (arg == "--id" && hasValue && !r.path.empty() && ParseNumber(argv[++i], number)) {
             r.path.back().id = static_cast<int>(number);
             r.path.back().byId = true;
+        } else if (arg == "--hidden" && !r.path.empty()) {
+            r.path.back().hiddenToo = true;
         } else if (arg == "--wait" && hasValue && ParseNumber(argv[++i], number) && number >= 0 &&
                    number <= 3600) {
             r.waitMs = static_cast<DWORD>(number) * 1000;
@@ -302,20 +309,30 @@ bool SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_P
     return false;
 }
 
-int EndSession(HWND window, bool ends) {
+enum class sessionEnd { cancel, end, closeApp };
+
+// As the system tells an end: WM_QUERYENDSESSION, then WM_ENDSESSION with
+// TRUE only when every window agreed (a refusal cancels the end: FALSE).
+// A log off or shutdown ends the process once the second returns; the
+// Restart Manager's close (ENDSESSION_CLOSEAPP) leaves the program to end
+// itself.
+int EndSession(HWND window, sessionEnd how) {
     DWORD process = 0;
     ::GetWindowThreadProcessId(window, &process);
     // Opened first: once the end is told there is no time to look it up.
-    HANDLE handle = ends ? ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process) : nullptr;
-    if (ends && !handle) {
+    HANDLE handle = how == sessionEnd::end ? ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process) : nullptr;
+    if (how == sessionEnd::end && !handle) {
         std::fprintf(stderr, "vskdrive: cannot open process %lu (error %lu)\n", process, ::GetLastError());
         return 3;
     }
+    LPARAM reason = how == sessionEnd::closeApp ? ENDSESSION_CLOSEAPP : 0;
     DWORD_PTR agreed = 0, ignored = 0;
-    bool told = SendWithin(window, WM_QUERYENDSESSION, 0, 0, agreed) &&
-                SendWithin(window, WM_ENDSESSION, ends ? TRUE : FALSE, 0, ignored);
+    bool told = SendWithin(window, WM_QUERYENDSESSION, 0, reason, agreed);
+    bool ends = told && agreed && how != sessionEnd::cancel;
+    told = told && SendWithin(window, WM_ENDSESSION, ends ? TRUE : FALSE, reason, ignored);
     if (handle) {
-        if (told && (!::TerminateProcess(handle, 0) || ::WaitForSingleObject(handle, 30000) != WAIT_OBJECT_0)) {
+        if (told && ends &&
+            (!::TerminateProcess(handle, 0) || ::WaitForSingleObject(handle, 30000) != WAIT_OBJECT_0)) {
             std::fprintf(stderr, "vskdrive: cannot end process %lu (error %lu)\n", process, ::GetLastError());
             told = false;
         }
@@ -424,8 +441,14 @@ int Act(HWND window, const request& r) {
     }
     if (r.verb == "docks" && a.size() == 1)
         return Docks(window, a[0]);
-    if (r.verb == "end-session" && a.size() == 1 && (a[0] == "end" || a[0] == "cancel"))
-        return EndSession(window, a[0] == "end");
+    if (r.verb == "end-session" && a.size() == 1) {
+        if (a[0] == "end")
+            return EndSession(window, sessionEnd::end);
+        if (a[0] == "cancel")
+            return EndSession(window, sessionEnd::cancel);
+        if (a[0] == "closeapp")
+            return EndSession(window, sessionEnd::closeApp);
+    }
     return 2;
 }
 

@@ -10,7 +10,7 @@ struct search {
 };
 
 bool Matches(HWND window, const windowStep& step) {
-    if (!::IsWindowVisible(window))
+    if (!step.hiddenToo && !::IsWindowVisible(window))
         return false;
     if (!step.windowClass.empty() && WindowClassOf(window) != step.windowClass)
         return false;

@@ -17,10 +17,11 @@ struct windowStep {
     bool byCaption = false;
     int id = 0;
     bool byId = false;
+    bool hiddenToo = false;  // also a window not shown (a frame still starting)
 };
 
-// The first visible window matching every step (the first step among the
-// top windows), or null.
+// The first visible window (or hidden, where its step allows) matching
+// every step (the first step among the top windows), or null.
 HWND FindWindowByPath(const std::vector<windowStep>& path);
 
 // The visible windows of that class inside parent, at any depth, in the

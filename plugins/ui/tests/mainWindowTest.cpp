@@ -202,33 +202,52 @@ TEST_F(mainWindow, ClosingSavesOnlyWhenAskedAndHooksComeFirst) {
 
 // Windows ends the process once WM_ENDSESSION returns, with no close or
 // destroy: what an Exit would save is saved then, layout and all, and the
-// frame stays as it is. A cancelled end saves nothing.
+// frame stays as it is. A cancelled end saves nothing. The Restart
+// Manager's close of this program alone (ENDSESSION_CLOSEAPP) leaves the
+// process running: the client closes as File, Exit closes it, and saves
+// only then.
 TEST_F(mainWindow, TheSessionsEndSavesAsAnExitWouldAndACancelledOneNothing) {
     ::SetWindowPos(frameWindow(), nullptr, 30, 40, 789, 555, SWP_NOZORDER);
     struct row {
         const char* name;
         int saveOnExit;
         WPARAM ends;
-        std::vector<std::string> journal;
+        LPARAM reason;
+        std::vector<std::string> journal;  // once the end is told
+        bool closes;
     } rows[] = {
-        {"ended, saving on exit", 1, TRUE, {"notify", "save"}},
-        {"ended, not saving on exit", 0, TRUE, {}},
-        {"cancelled", 1, FALSE, {}},
+        {"ended, saving on exit", 1, TRUE, ENDSESSION_LOGOFF, {"notify", "save"}, false},
+        {"ended, not saving on exit", 0, TRUE, ENDSESSION_LOGOFF, {}, false},
+        {"cancelled", 1, FALSE, ENDSESSION_LOGOFF, {}, false},
+        {"the Restart Manager's close", 1, TRUE, ENDSESSION_CLOSEAPP, {}, true},
+        {"the Restart Manager's close, cancelled", 1, FALSE, ENDSESSION_CLOSEAPP, {}, false},
     };
     for (const row& t : rows) {
         SCOPED_TRACE(t.name);
         settings().journal.clear();
         settings().values.erase("FrameWnd.Right");
         control().SetSaveOnExit(t.saveOnExit);
-        EXPECT_EQ(::SendMessageA(frameWindow(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        EXPECT_EQ(::SendMessageA(frameWindow(), WM_QUERYENDSESSION, 0, t.reason), TRUE);
         EXPECT_TRUE(settings().journal.empty()) << "asked, nothing is saved yet";
-        ::SendMessageA(frameWindow(), WM_ENDSESSION, t.ends, ENDSESSION_LOGOFF);
+        ::SendMessageA(frameWindow(), WM_ENDSESSION, t.ends, t.reason);
         EXPECT_EQ(settings().journal, t.journal);
         if (!t.journal.empty()) {
             EXPECT_EQ(settings().values["FrameWnd.Right"].asLong() - settings().values["FrameWnd.Left"].asLong(), 789);
         }
         EXPECT_TRUE(::IsWindowVisible(frameWindow())) << "the frame stays";
         EXPECT_EQ(runtime().shutdowns, 0);
+        MSG close = {};
+        bool closeAsked = ::PeekMessageA(&close, frameWindow(), WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
+        EXPECT_EQ(closeAsked, t.closes);
+        if (closeAsked) {
+            // The close itself, without the default destroying the suite's
+            // window: saved once, then.
+            EXPECT_EQ(menu().OnMainMessage(frameWindow(), WM_CLOSE, 0, 0), -1);
+            EXPECT_EQ(settings().journal, (std::vector<std::string>{"notify", "save"}));
+            EXPECT_EQ(settings().values["FrameWnd.Right"].asLong() - settings().values["FrameWnd.Left"].asLong(), 789);
+            ::ShowWindow(frameWindow(), SW_SHOW);
+            pump();
+        }
     }
     control().SetSaveOnExit(0);
 }

@@ -378,6 +378,57 @@ TEST(Driver, ReadsTheFocusOnceTheThreadHasEndedWhatItWasDoing) {
     ::CloseHandle(goOn);
 }
 
+// A window that answers the session's end as told and records how the end
+// was told to it.
+const char* const sessionClass = "VeskDriverTestSession";
+LRESULT queryAnswer = TRUE;
+std::vector<std::string> sessionTold;
+
+LRESULT CALLBACK answerSessionEnd(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_QUERYENDSESSION:
+            sessionTold.push_back("query " + std::to_string(l));
+            return queryAnswer;
+        case WM_ENDSESSION:
+            sessionTold.push_back("end " + std::to_string(w) + " " + std::to_string(l));
+            return 0;
+        default:
+            return ::DefWindowProcA(window, message, w, l);
+    }
+}
+
+// As the system tells it: TRUE only when the query was agreed to, and a
+// refused end ends nothing. (An agreed "end" ends the window's process, the
+// test's own here: the session-end script covers it.)
+TEST(Driver, TellsTheSessionsEndAsTheSystemDoes) {
+    threadWindow window(sessionClass, answerSessionEnd, RECT{100, 100, 200, 150});
+    ASSERT_NE(window.get(), nullptr);
+    ::ShowWindow(window.get(), SW_HIDE);  // as a frame still starting
+    std::string program = "\"" + testsDir() + "\\vskdrive.exe\" end-session ";
+    std::string at = std::string(" --in ") + sessionClass + " --hidden";
+    const std::string closeApp = std::to_string(ENDSESSION_CLOSEAPP);
+    struct row {
+        const char* how;
+        LRESULT agrees;
+        unsigned long exitCode;
+        std::vector<std::string> told;
+    } rows[] = {
+        {"cancel", TRUE, 0, {"query 0", "end 0 0"}},
+        {"end", FALSE, 1, {"query 0", "end 0 0"}},
+        {"closeapp", TRUE, 0, {"query " + closeApp, "end 1 " + closeApp}},
+        {"closeapp", FALSE, 1, {"query " + closeApp, "end 0 " + closeApp}},
+    };
+    for (const row& r : rows) {
+        queryAnswer = r.agrees;
+        sessionTold.clear();
+        std::string printed;
+        EXPECT_EQ(runProgram(program + r.how + at, printed), r.exitCode) << r.how << " " << r.agrees;
+        EXPECT_EQ(printed, std::to_string(r.agrees) + "\r\n") << r.how;
+        EXPECT_EQ(sessionTold, r.told) << r.how << " " << r.agrees;
+    }
+    EXPECT_EQ(runProgram(program + "cancel --in " + sessionClass), 1ul) << "a hidden window found without --hidden";
+}
+
 TEST(ImageStats, ColoursAreCountedAndAnyChangedPixelOrSizeChangesTheDigest) {
     rgbImage image;
     image.width = 2;

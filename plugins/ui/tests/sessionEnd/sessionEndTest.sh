@@ -13,6 +13,13 @@
 #   (wineboot --end-session --shutdown on the test's prefix, which sends
 #   both messages and then ends the process): the settings file holds the
 #   change made since, and the log shows the modules stopped.
+# - Ends told during the start, the process ended after: the moment the
+#   frame exists (hidden), and while the probe module holds the GUI thread
+#   once a layout window is made. Every window's dock area is saved as the
+#   start loaded it, and the next start lays out as before.
+# - The Restart Manager's close (both messages with ENDSESSION_CLOSEAPP,
+#   nothing ended): the client closes as at Exit, by itself, with 0, the
+#   change made before saved.
 # Screenshots and A's log are kept in <build folder>/tests/sessionEnd/.
 #   sessionEndTest.sh <build folder> <wine program>
 # Exit code 77 (skipped) where network namespaces cannot be made or Xvfb is
@@ -120,4 +127,71 @@ cmp "$WALK_SHOTS/docks-shown-again.txt" "$WALK_SHOTS/docks-after-wineboot.txt" |
   hosts_fail "the layout of Wine's session end did not come back"
 
 step "Exit"
+walk_exit
+
+# Each "<Prefix>DockArea>value" of a settings file, sorted.
+dockAreas() { grep -o '<[A-Za-z]*\.DockArea>[^<]*' "$1" | sort; }
+
+# An end told during the start, at a moment of the layout's making, the
+# process ended as the system ends it: the settings keep every window's dock
+# area as the start loaded it. With a caption the probe module holds the
+# GUI thread once that layout window is made (answering only what other
+# programs send it) until the process is ended; without one the end is told
+# the moment the frame exists, shown or not.
+earlyEnd() {
+  local name=$1 caption=$2 dir agreed waited=0
+  dir=$(hosts_dir a)
+  cp "$HOSTS_ROOT/loaded.egg" "$settings"
+  rm -f "$dir/uiprobe.hold" "$dir/uiprobe.holding" "$dir/plugins/uiProbe.vkm"
+  if [ -n "$caption" ]; then
+    cp "$HOSTS_BUILD/fixtures/uiProbe.vkm" "$dir/plugins/" || hosts_fail "no probe module"
+    printf '%s\r\n' "$caption" >"$dir/uiprobe.hold"
+  fi
+  DISPLAY=$WALK_DISPLAY hosts_start a
+  if [ -n "$caption" ]; then
+    until [ -s "$dir/uiprobe.holding" ]; do
+      [ $waited -lt 900 ] || { hosts_report a; hosts_fail "the start was not held once '$caption' was made"; }
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    echo "held with: $(tr -d '\r' <"$dir/uiprobe.holding")"
+  fi
+  agreed=$(drive end-session end --wait 90 "${frame[@]}" --hidden) || hosts_fail "the end during the start ($name) was refused or not answered"
+  [ "$agreed" = 1 ] || hosts_fail "WM_QUERYENDSESSION was answered $agreed ($name)"
+  awaitEnded "the client ran on after its process was ended ($name)"
+  cp "$settings" "$WALK_SHOTS/early-$name.egg"
+  cp "$log" "$WALK_SHOTS/early-$name.log"
+  tail -c 18 "$settings" | cmp -s - <(printf '</vesk_settings>\r\n') || hosts_fail "the settings file is cut short ($name)"
+  dockAreas "$settings" | diff "$HOSTS_ROOT/loaded-docks.txt" - >&2 ||
+    hosts_fail "an end during the start ($name) changed the saved dock areas"
+  rm -f "$dir/uiprobe.hold" "$dir/uiprobe.holding" "$dir/plugins/uiProbe.vkm"
+}
+
+step "ends during the start keep the layout as it was loaded"
+cp "$settings" "$HOSTS_ROOT/loaded.egg"
+dockAreas "$settings" >"$HOSTS_ROOT/loaded-docks.txt"
+grep -q '(long)[1-4]$' "$HOSTS_ROOT/loaded-docks.txt" || hosts_fail "the settings to start from dock nothing"
+earlyEnd frame-made ""
+earlyEnd connect-made Connect
+earlyEnd hosts-made Hosts
+earlyEnd all-made View
+
+step "the next start after an end during the start lays out as before"
+walk_start
+walk_docks after-early-ends
+cmp "$WALK_SHOTS/docks-after-wineboot.txt" "$WALK_SHOTS/docks-after-early-ends.txt" ||
+  hosts_fail "the start after an end during the start does not lay out as before"
+walk_shot after-early-ends frame
+
+step "the Restart Manager's close: the client closes as at Exit, the change saved"
+drive command 40037 "${frame[@]}" || hosts_fail "cannot hide the statistics window"
+walk_awaitGone 30 "the statistics window did not hide" "${frame[@]}" --in "$dockClass" --caption Statistics
+agreed=$(drive end-session closeapp "${frame[@]}") || hosts_fail "the Restart Manager's close was refused or not answered"
+[ "$agreed" = 1 ] || hosts_fail "WM_QUERYENDSESSION was answered $agreed"
+walk_ended
+expectLogged "UI: the session ends for this program alone: the client closes as at Exit"
+grep -q "<StatWnd.Visible>(long)0</StatWnd.Visible>" "$settings" || hosts_fail "the statistics window's hiding was not saved"
+walk_start
+walk_docks after-close-app
+grep -q "^Statistics|" "$WALK_SHOTS/docks-after-close-app.txt" && hosts_fail "the statistics window shows again after the close"
 walk_exit

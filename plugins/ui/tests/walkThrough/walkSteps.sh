@@ -200,10 +200,16 @@ walk_awaitPartial() {
 
 # Exit from the menu: A ends within the bound with code 0, its log shows no
 # unhandled exception, no failed module entry point and no error line, and
-# its settings file is whole.
+# its settings file is whole (walk_ended).
 walk_exit() {
-  local settings=$(hosts_dir a)/vesk.egg
   drive command 40002 "${frame[@]}" || hosts_fail "cannot post Exit"
+  walk_ended
+}
+
+# A closing as Exit closes it: A ends by itself within 30 s with code 0,
+# with the checks above.
+walk_ended() {
+  local settings=$(hosts_dir a)/vesk.egg
   hosts_wait a 30 || hosts_fail "client a ended with $?"
   if grep -qi "unhandled exception" "$(hosts_dir a)/vesk.log"; then
     hosts_fail "a's log shows an unhandled exception"
