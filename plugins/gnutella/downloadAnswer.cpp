@@ -189,6 +189,23 @@ bool NamesAnotherFile(const std::string& lowerHeader, std::uint64_t fileSize) {
            contentLengthOf(lowerHeader, fileSize, length) && length != fileSize;
 }
 
+bool BodyInTransferCoding(const std::string& lowerHeader) {
+    static const char name[] = "transfer-encoding:";
+    // Every such line counts: a second one may name a coding.
+    for (std::size_t at = lowerHeader.find(name); at != std::string::npos; at = lowerHeader.find(name, at + 1)) {
+        if (at != 0 && lowerHeader[at - 1] != '\n')
+            continue;
+        std::size_t from = at + sizeof name - 1;
+        std::size_t end = lowerHeader.find("\r\n", from);
+        std::string coding = lowerHeader.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        std::size_t first = coding.find_first_not_of(" \t");
+        std::size_t last = coding.find_last_not_of(" \t");
+        if (first == std::string::npos || coding.substr(first, last - first + 1) != "identity")
+            return true;
+    }
+    return false;
+}
+
 bool AnswersWholeFile(const std::string& lowerHeader, std::uint64_t fileSize) {
     std::uint64_t length = 0;
     if (lineValue(lowerHeader, "content-length:") != std::string::npos &&

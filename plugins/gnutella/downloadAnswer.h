@@ -46,6 +46,11 @@ std::uint64_t AnnouncedEnd(const std::string& lowerHeader, std::uint64_t start, 
 // a Content-Range whose Content-Length is one.
 bool NamesAnotherFile(const std::string& lowerHeader, std::uint64_t fileSize);
 
+// From a lower-case header: the body comes in a transfer coding (a
+// "transfer-encoding:" line whose value is anything but "identity", such as
+// chunked), so that its bytes are not the file's as they come.
+bool BodyInTransferCoding(const std::string& lowerHeader);
+
 // From a lower-case header: the answer is the whole file from byte 0 (no
 // Content-Range, or one of 0 to fileSize - 1 of fileSize bytes or of "*";
 // and a Content-Length, when given, of exactly fileSize), as a source that

@@ -190,10 +190,12 @@ int readAnswer(CGnutellaHost* host, std::size_t headerLength) {
     std::string body = transfer->responseHeader.substr(headerLength);
     std::string().swap(transfer->responseHeader);
 
-    // A source whose file is no longer the one its hit listed: none of its
-    // bytes go into the partial file, which keeps what it holds.
+    // A source whose file is no longer the one its hit listed, or a body in
+    // a transfer coding (chunk lengths between the file's bytes), which this
+    // client does not decode: none of its bytes go into the partial file,
+    // which keeps what it holds.
     std::uint64_t start = 0;
-    if (NamesAnotherFile(header, transfer->fileSize) ||
+    if (BodyInTransferCoding(header) || NamesAnotherFile(header, transfer->fileSize) ||
         RangeStartFrom(header, transfer->fileSize, start) == rangeStart::beyondLimit)
         return failDownload(host, 990);
     // The request asked from the bytes held. An answer from elsewhere adds

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -54,6 +55,19 @@ std::string partialAnswer(std::size_t from, std::size_t size, const char* form) 
     return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes" + std::string(form) + std::to_string(from) +
            "-" + std::to_string(size - 1) + "/" + std::to_string(size) +
            "\r\nContent-Length: " + std::to_string(size - from) + "\r\n\r\n";
+}
+
+// The bytes in HTTP's chunked transfer coding: chunks of at most 64 KiB,
+// each after its length in hexadecimal, then the last chunk of none.
+std::string Chunked(const std::string& bytes) {
+    std::string coded;
+    for (std::size_t at = 0; at < bytes.size(); at += 0x10000) {
+        std::string piece = bytes.substr(at, 0x10000);
+        char length[16];
+        std::snprintf(length, sizeof length, "%zx\r\n", piece.size());
+        coded += length + piece + "\r\n";
+    }
+    return coded + "0\r\n\r\n";
 }
 
 const unsigned transferActions[] = {IDS_GNU_ACTION_STOP,   IDS_GNU_ACTION_START,    IDS_GNU_ACTION_RETRY,
@@ -534,6 +548,48 @@ TEST_F(Downloads, AWholeAnswerOfAnotherLengthIsAnotherFile) {
     }
 }
 
+// A body in a transfer coding (chunked, as an HTTP/1.1 server or a proxy
+// may send it) is not the file's bytes as they come: none of it is written
+// and the download fails with Remove and Retry, never Complete. Identity is
+// no coding and is read as any answer.
+TEST_F(Downloads, AnAnswerInATransferCodingIsNotWritten) {
+    const std::uint32_t size = 100000;
+    std::string file = FileBytes(18, 0, size);
+    const std::string length = "Content-Length: " + std::to_string(size) + "\r\n";
+    struct row {
+        const char* name;
+        std::string answer;  // sent, then the connection held open
+        std::uint32_t code;
+    } rows[] = {
+        {"a chunked 200", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunked(file), 990},
+        {"a chunked 206", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-99999/100000\r\n"
+                          "Transfer-Encoding: Chunked\r\n\r\n" + Chunked(file), 990},
+        {"another coding", "HTTP/1.1 200 OK\r\n" + length + "Transfer-Encoding: gzip\r\n\r\n" + file, 990},
+        {"identity", "HTTP/1.1 200 OK\r\n" + length + "Transfer-Encoding: identity \r\n\r\n" + file, 0},
+    };
+    int n = 0;
+    for (const row& t : rows) {
+        SCOPED_TRACE(t.name);
+        scriptedUploader source;
+        source.then(SendsAndHolds(t.answer));
+        std::string name = "coded" + std::to_string(n++) + ".bin";
+        ref<ss::IAgent> result = resultRow(name, size, source.port());
+        ss::IAgent* r = result.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        if (t.code == 0) {
+            ASSERT_TRUE(stepUntil([&] { return settled(r) && number(r, "AFD") == 2; }))
+                << column(r, IDS_GNU_FIELD_STATUS);
+            EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
+            continue;
+        }
+        ASSERT_TRUE(stepUntil([&] { return ended(r); })) << column(r, IDS_GNU_FIELD_STATUS);
+        expectFailure(r, t.code, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
+        EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "nothing written";
+        EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{});
+        DestroyHosts(g_TransferHostList);
+    }
+}
+
 // A source that sends more than each answer's Content-Length (its range
 // runs to the file's end): the bytes past the length are not the file's.
 // Each answer brings new bytes, so the rest is asked for, on a new
@@ -590,6 +646,8 @@ TEST_F(Downloads, WhatAnAnswerToAResumeWritesIntoTheFile) {
          ranged(held, "2999", "3000", 1000) + file.substr(held, 1000) + std::string(1000, '\xEE'), 0},
         {"a total other than the listed size", ranged(held, "3004", "3005", 2005) + changed.substr(held), 990},
         {"a 200 of another length", okAnswer(size + 5) + changed, 990},
+        {"a chunked 200 of the whole file", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunked(file),
+         990},
         {"'*' as the total", ranged(held, "2999", "*", 2000) + file.substr(held), 0},
         {"the whole file as a range", ranged(0, "2999", "3000", size) + file, 0},
         {"a 200 of the whole file", okAnswer(size) + file, 0},

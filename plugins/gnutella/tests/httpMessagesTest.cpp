@@ -285,6 +285,23 @@ TEST(DownloadAnswer, ATotalOtherThanTheListedSizeNamesAnotherFile) {
         EXPECT_EQ(NamesAnotherFile(r.header, 2000), r.another) << r.header;
 }
 
+TEST(DownloadAnswer, AnyTransferCodingButIdentityIsOne) {
+    struct row {
+        const char* header;
+        bool coded;
+    } rows[] = {
+        {"http/1.1 200 ok\r\ntransfer-encoding: chunked\r\n\r\n", true},
+        {"http/1.1 200 ok\r\ntransfer-encoding:gzip, chunked\r\n\r\n", true},
+        {"http/1.1 200 ok\r\ntransfer-encoding: \r\n\r\n", true},
+        {"http/1.1 200 ok\r\ntransfer-encoding: identity\r\ntransfer-encoding: chunked\r\n\r\n", true},
+        {"http/1.1 200 ok\r\ntransfer-encoding: identity \t\r\n\r\n", false},
+        {"http/1.1 200 ok\r\nx-transfer-encoding: chunked\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ncontent-length: 2000\r\n\r\n", false},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(BodyInTransferCoding(r.header), r.coded) << r.header;
+}
+
 TEST(DownloadAnswer, ClientNameAndIcon) {
     std::string header = lowerCase("HTTP/1.1 200 OK\r\nServer:   BearShare 2.3\r\n\r\n");
     EXPECT_EQ(ClientNameFrom(header), "Bearshare 2.3");
