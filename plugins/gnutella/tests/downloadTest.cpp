@@ -1077,31 +1077,27 @@ TEST_F(Downloads, AfterTheSessionsEndNoStepAsksTheSourceAgain) {
 }
 
 // Bytes the network module received before the end and no step took yet
-// are the download's too: on disk before its file is closed.
+// are the download's too: on disk before its file is closed (closing the
+// link lets go of them).
 TEST_F(Downloads, AtTheSessionsEndTheBytesReceivedAndNotYetTakenAreWritten) {
     const std::uint32_t size = 40000, part = 15000, more = 10000;
     std::string file = FileBytes(35, 0, size);
-    gate rest;
-    std::atomic<bool> sent{false};
     scriptedUploader source;
-    source.then([&](connection& link) {
-        if (link.send(okAnswer(size) + file.substr(0, part)) && rest.waitFor(1, *link.stopping))
-            sent = link.send(file.substr(part, more));
-        link.hold();
-    });
+    source.then(SendsAndHolds(okAnswer(size) + file.substr(0, part)));
     ref<ss::IAgent> row = resultRow("held.bin", size, source.port());
     ss::IAgent* r = row.get();
     ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
     ASSERT_TRUE(stepUntil([&] { return holds(r, part); }));
-    rest.open(1);
-    // Over loopback a send is done once its bytes wait at the receiving
-    // socket: there for the network module to hand out, and no step took
-    // them.
-    ASSERT_TRUE(net::test::waitFor([&] { return sent.load(); }, 60000));
+    // The rest arrives in two pieces that wait to be taken.
+    fakeLink* wire = fakeLink::takeOver(hostOf(r));
+    wire->deliver(bytes(file.begin() + part, file.begin() + part + more / 2));
+    wire->deliver(bytes(file.begin() + part + more / 2, file.begin() + part + more));
 
     EndSession();
     EXPECT_TRUE(readFile(temp.file("held.bin")) == file.substr(0, part + more)) << "every byte received";
     EXPECT_EQ(transferOf(r)->bytesDone, part + more);
+    EXPECT_EQ(wire->status(), net::status::idle);
+    wire->release();
 }
 
 // Nothing starts once the session ended: not a download queued behind a

@@ -99,16 +99,24 @@ net::INetDataBuffer* fakeLink::receive() {
     return buffer;
 }
 
+// As the network module's own: a link closed here lets go of what it had
+// received and not yet handed out.
 int fakeLink::close() {
     note("close");
-    statusValue = net::status::idle;
+    end();
     return 1;
 }
 
 int fakeLink::shutdownLink() {
     note("shutdown");
-    statusValue = net::status::idle;
+    end();
     return 1;
+}
+
+void fakeLink::end() {
+    statusValue = net::status::idle;
+    std::lock_guard<std::mutex> hold(lock_);
+    incoming_.clear();
 }
 
 int fakeLink::releaseLink() {

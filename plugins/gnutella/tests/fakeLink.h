@@ -80,6 +80,8 @@ public:
 
 private:
     void note(const char* event);
+    // Ended from this side: idle, and what was received is let go.
+    void end();
 
     mutable std::mutex lock_;
     std::string address_;
