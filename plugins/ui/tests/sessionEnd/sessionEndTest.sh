@@ -150,7 +150,13 @@ earlyEnd() {
   DISPLAY=$WALK_DISPLAY hosts_start a
   if [ -n "$caption" ]; then
     until [ -s "$dir/uiprobe.holding" ]; do
-      [ $waited -lt 900 ] || { hosts_report a; hosts_fail "the start was not held once '$caption' was made"; }
+      if [ $waited -ge 900 ]; then
+        cp "$log" "$WALK_SHOTS/early-$name.log"
+        echo "the whole log of that start:" >&2
+        tr -d '\r' <"$log" | sed 's/^/  /' >&2
+        hosts_report a
+        hosts_fail "the start was not held once '$caption' was made"
+      fi
       sleep 0.1
       waited=$((waited + 1))
     done
