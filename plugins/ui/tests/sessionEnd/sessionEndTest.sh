@@ -132,14 +132,17 @@ walk_exit
 # Each "<Prefix>DockArea>value" of a settings file, sorted.
 dockAreas() { grep -o '<[A-Za-z]*\.DockArea>[^<]*' "$1" | sort; }
 
-# An end told during the start, at a moment of the layout's making, the
-# process ended as the system ends it: the settings keep every window's dock
-# area as the start loaded it. With a caption the probe module holds the
-# GUI thread once that layout window is made (answering only what other
-# programs send it) until the process is ended; without one the end is told
-# the moment the frame exists, shown or not.
-earlyEnd() {
-  local name=$1 caption=$2 dir agreed waited=0
+# Whether A's process has ended.
+aEnded() {
+  local pid
+  eval "pid=\$HOSTS_PID_a"
+  ! kill -0 "$pid" 2>/dev/null
+}
+
+# A start with the settings the early ends start from, held by the probe
+# module once the layout window of the caption is made (none: not held).
+startEarly() {
+  local caption=$1 dir
   dir=$(hosts_dir a)
   cp "$HOSTS_ROOT/loaded.egg" "$settings"
   rm -f "$dir/uiprobe.hold" "$dir/uiprobe.holding" "$dir/plugins/uiProbe.vkm"
@@ -148,21 +151,45 @@ earlyEnd() {
     printf '%s\r\n' "$caption" >"$dir/uiprobe.hold"
   fi
   DISPLAY=$WALK_DISPLAY hosts_start a
+}
+
+# Tells the end as the system does at the moment of the start: once the
+# probe holds it, or (without a caption) the moment the frame exists; prints
+# the first answer. Fails when the start never got there.
+tellEarlyEnd() {
+  local caption=$1 holding waited=0
+  holding=$(hosts_dir a)/uiprobe.holding
   if [ -n "$caption" ]; then
-    until [ -s "$dir/uiprobe.holding" ]; do
-      if [ $waited -ge 900 ]; then
-        cp "$log" "$WALK_SHOTS/early-$name.log"
-        echo "the whole log of that start:" >&2
-        tr -d '\r' <"$log" | sed 's/^/  /' >&2
-        hosts_report a
-        hosts_fail "the start was not held once '$caption' was made"
-      fi
+    until [ -s "$holding" ]; do
+      [ $waited -lt 900 ] && ! aEnded || return 1
       sleep 0.1
       waited=$((waited + 1))
     done
-    echo "held with: $(tr -d '\r' <"$dir/uiprobe.holding")"
+    echo "held with: $(tr -d '\r' <"$holding")" >&2
   fi
-  agreed=$(drive end-session end --wait 90 "${frame[@]}" --hidden) || hosts_fail "the end during the start ($name) was refused or not answered"
+  drive end-session end --wait 90 "${frame[@]}" --hidden
+}
+
+# An end told during the start, at a moment of the layout's making, the
+# process ended as the system ends it: the settings keep every window's dock
+# area as the start loaded it. With a caption the probe module holds the
+# GUI thread once that layout window is made (answering only what other
+# programs send it) until the process is ended; without one the end is told
+# the moment the frame exists, shown or not. A start that ended by itself
+# before that (seen once on a loaded machine, its log not kept) has its
+# whole log shown and is tried once more.
+earlyEnd() {
+  local name=$1 caption=$2 agreed try
+  for try in 1 2; do
+    startEarly "$caption"
+    agreed=$(tellEarlyEnd "$caption") && break
+    cp "$log" "$WALK_SHOTS/early-$name-unended.log"
+    echo "the start ($name) was not there to be ended; its whole log:" >&2
+    tr -d '\r' <"$log" | sed 's/^/  /' >&2
+    aEnded && [ $try = 1 ] && continue
+    hosts_report a
+    hosts_fail "the end during the start ($name) could not be told: no hold, no frame or no answer"
+  done
   [ "$agreed" = 1 ] || hosts_fail "WM_QUERYENDSESSION was answered $agreed ($name)"
   awaitEnded "the client ran on after its process was ended ($name)"
   cp "$settings" "$WALK_SHOTS/early-$name.egg"
@@ -170,7 +197,7 @@ earlyEnd() {
   tail -c 18 "$settings" | cmp -s - <(printf '</vesk_settings>\r\n') || hosts_fail "the settings file is cut short ($name)"
   dockAreas "$settings" | diff "$HOSTS_ROOT/loaded-docks.txt" - >&2 ||
     hosts_fail "an end during the start ($name) changed the saved dock areas"
-  rm -f "$dir/uiprobe.hold" "$dir/uiprobe.holding" "$dir/plugins/uiProbe.vkm"
+  rm -f "$(hosts_dir a)/uiprobe.hold" "$(hosts_dir a)/uiprobe.holding" "$(hosts_dir a)/plugins/uiProbe.vkm"
 }
 
 step "ends during the start keep the layout as it was loaded"
