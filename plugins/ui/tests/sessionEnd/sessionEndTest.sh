@@ -132,6 +132,15 @@ walk_exit
 # Each "<Prefix>DockArea>value" of a settings file, sorted.
 dockAreas() { grep -o '<[A-Za-z]*\.DockArea>[^<]*' "$1" | sort; }
 
+# The session's end ends every program, Wine's own too (the desktop's
+# among them): gone before the next start, as at a new log on. A start
+# while the desktop of a program just ended was going away could not make
+# its frame (error 1400).
+endWinePrograms() {
+  WINEPREFIX="$(hosts_dir a).prefix" "$HOSTS_WINESERVER" -k >/dev/null 2>&1
+  WINEPREFIX="$(hosts_dir a).prefix" "$HOSTS_WINESERVER" -w >/dev/null 2>&1
+}
+
 # Whether A's process has ended.
 aEnded() {
   local pid
@@ -177,7 +186,7 @@ tellEarlyEnd() {
 # programs send it) until the process is ended; without one the end is told
 # the moment the frame exists, shown or not. A start that ended by itself
 # before that (seen once on a loaded machine, its log not kept) has its
-# whole log shown and is tried once more.
+# whole log shown and is tried once more, Wine's programs ended first.
 earlyEnd() {
   local name=$1 caption=$2 agreed try
   for try in 1 2; do
@@ -186,12 +195,16 @@ earlyEnd() {
     cp "$log" "$WALK_SHOTS/early-$name-unended.log"
     echo "the start ($name) was not there to be ended; its whole log:" >&2
     tr -d '\r' <"$log" | sed 's/^/  /' >&2
-    aEnded && [ $try = 1 ] && continue
+    if aEnded && [ $try = 1 ]; then
+      endWinePrograms
+      continue
+    fi
     hosts_report a
     hosts_fail "the end during the start ($name) could not be told: no hold, no frame or no answer"
   done
   [ "$agreed" = 1 ] || hosts_fail "WM_QUERYENDSESSION was answered $agreed ($name)"
   awaitEnded "the client ran on after its process was ended ($name)"
+  endWinePrograms
   cp "$settings" "$WALK_SHOTS/early-$name.egg"
   cp "$log" "$WALK_SHOTS/early-$name.log"
   tail -c 18 "$settings" | cmp -s - <(printf '</vesk_settings>\r\n') || hosts_fail "the settings file is cut short ($name)"

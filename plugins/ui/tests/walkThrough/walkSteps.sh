@@ -48,17 +48,29 @@ step() { echo "== $*"; }
 
 # Xvfb in A's namespace, on the first free display: A's programs reach it
 # through either of its sockets there.
+# A loaded machine may fail Xvfb's start once (its keymap compiler gets no
+# time): it is started again, three times at most.
 walk_xvfb() {
-  local file=$HOSTS_ROOT/display waited=0
-  ip netns exec "$(hosts_ns 0)" Xvfb -displayfd 3 -screen 0 "${WALK_SCREEN}x24" -nolisten tcp 3>"$file" \
-    2>"$HOSTS_ROOT/xvfb.out" &
-  WALK_XVFB=$!
-  until [ -s "$file" ]; do
-    [ $waited -lt 100 ] && kill -0 "$WALK_XVFB" 2>/dev/null || hosts_fail "Xvfb did not start: $(cat "$HOSTS_ROOT/xvfb.out")"
-    sleep 0.1
-    waited=$((waited + 1))
+  local file=$HOSTS_ROOT/display waited try
+  for try in 1 2 3; do
+    waited=0
+    ip netns exec "$(hosts_ns 0)" Xvfb -displayfd 3 -screen 0 "${WALK_SCREEN}x24" -nolisten tcp 3>"$file" \
+      2>"$HOSTS_ROOT/xvfb.out" &
+    WALK_XVFB=$!
+    until [ -s "$file" ]; do
+      kill -0 "$WALK_XVFB" 2>/dev/null || break
+      [ $waited -lt 100 ] || hosts_fail "Xvfb did not start: $(cat "$HOSTS_ROOT/xvfb.out")"
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    if [ -s "$file" ]; then
+      WALK_DISPLAY=:$(head -1 "$file")
+      return
+    fi
+    wait "$WALK_XVFB" 2>/dev/null
+    echo "Xvfb ended as it started (try $try): $(cat "$HOSTS_ROOT/xvfb.out")" >&2
   done
-  WALK_DISPLAY=:$(head -1 "$file")
+  hosts_fail "Xvfb did not start: $(cat "$HOSTS_ROOT/xvfb.out")"
 }
 
 # A Windows program in A's namespace under A's prefix, on A's display; its
