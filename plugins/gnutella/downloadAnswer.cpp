@@ -126,10 +126,11 @@ bool contentRangeOf(const std::string& lowerHeader, std::uint64_t limit, announc
     return true;
 }
 
-// The value of a header line of that name (at the start of a line),
-// leading blanks skipped; npos when there is none.
-std::size_t lineValue(const std::string& lowerHeader, const char* name) {
-    for (std::size_t at = lowerHeader.find(name); at != std::string::npos; at = lowerHeader.find(name, at + 1)) {
+// The value of the first header line of that name (at the start of a line)
+// at or after from, leading blanks skipped; npos when there is none.
+std::size_t lineValue(const std::string& lowerHeader, const char* name, std::size_t from = 0) {
+    for (std::size_t at = lowerHeader.find(name, from); at != std::string::npos;
+         at = lowerHeader.find(name, at + 1)) {
         if (at != 0 && lowerHeader[at - 1] != '\n')
             continue;
         at += std::strlen(name);
@@ -192,15 +193,11 @@ bool NamesAnotherFile(const std::string& lowerHeader, std::uint64_t fileSize) {
 bool BodyInTransferCoding(const std::string& lowerHeader) {
     static const char name[] = "transfer-encoding:";
     // Every such line counts: a second one may name a coding.
-    for (std::size_t at = lowerHeader.find(name); at != std::string::npos; at = lowerHeader.find(name, at + 1)) {
-        if (at != 0 && lowerHeader[at - 1] != '\n')
-            continue;
-        std::size_t from = at + sizeof name - 1;
-        std::size_t end = lowerHeader.find("\r\n", from);
-        std::string coding = lowerHeader.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        std::size_t first = coding.find_first_not_of(" \t");
-        std::size_t last = coding.find_last_not_of(" \t");
-        if (first == std::string::npos || coding.substr(first, last - first + 1) != "identity")
+    for (std::size_t at = lineValue(lowerHeader, name); at != std::string::npos;
+         at = lineValue(lowerHeader, name, at)) {
+        std::string coding = lowerHeader.substr(at, lowerHeader.find("\r\n", at) - at);
+        coding.erase(coding.find_last_not_of(" \t") + 1);
+        if (coding != "identity")
             return true;
     }
     return false;

@@ -104,6 +104,41 @@ protected:
         CGnutellaTransfer* t = transferOf(row);
         return t && t->bytesDone == bytes;
     }
+    // An answer to a first request, sent, then the connection held open:
+    // read as the file (code 0), or failed with that code.
+    struct freshAnswer {
+        const char* name;
+        std::string answer;
+        std::uint32_t code;
+    };
+    // Each answer to a download of the file from nothing: one read as the
+    // file is finished byte for byte; one that fails writes nothing and
+    // offers Remove and Retry.
+    void expectFreshAnswersRead(const std::vector<freshAnswer>& rows, const std::string& file) {
+        const std::uint32_t size = static_cast<std::uint32_t>(file.size());
+        int n = 0;
+        for (const freshAnswer& t : rows) {
+            SCOPED_TRACE(t.name);
+            scriptedUploader source;
+            source.then(SendsAndHolds(t.answer));
+            std::string name = "answer" + std::to_string(n++) + ".bin";
+            ref<ss::IAgent> result = resultRow(name, size, source.port());
+            ss::IAgent* r = result.get();
+            ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+            if (t.code == 0) {
+                ASSERT_TRUE(stepUntil([&] { return settled(r) && number(r, "AFD") == 2; }))
+                    << column(r, IDS_GNU_FIELD_STATUS);
+                EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
+                continue;
+            }
+            ASSERT_TRUE(stepUntil([&] { return ended(r); })) << column(r, IDS_GNU_FIELD_STATUS);
+            expectFailure(r, t.code, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
+            EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "nothing written";
+            EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{});
+            EXPECT_EQ(running(), 0u);
+            DestroyHosts(g_TransferHostList);
+        }
+    }
 };
 
 TEST_F(Downloads, AFullDownloadIsMovedIntoTheDownloadFolder) {
@@ -512,11 +547,7 @@ TEST_F(Downloads, AWholeAnswerOfAnotherLengthIsAnotherFile) {
     auto ok = [](std::size_t length) {
         return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
     };
-    struct row {
-        const char* name;
-        std::string answer;  // sent, then the connection held open
-        std::uint32_t code;
-    } rows[] = {
+    std::vector<freshAnswer> rows = {
         {"longer than listed", ok(size + 5000) + other(size + 5000), 990},
         {"shorter than listed", ok(size - 1000) + other(size - 1000), 990},
         {"a length that does not fit", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n" +
@@ -524,28 +555,7 @@ TEST_F(Downloads, AWholeAnswerOfAnotherLengthIsAnotherFile) {
         {"as long as listed", ok(size) + file, 0},
         {"without a length", "HTTP/1.1 200 OK\r\n\r\n" + file + other(100), 0},
     };
-    int n = 0;
-    for (const row& t : rows) {
-        SCOPED_TRACE(t.name);
-        scriptedUploader source;
-        source.then(SendsAndHolds(t.answer));
-        std::string name = "whole" + std::to_string(n++) + ".bin";
-        ref<ss::IAgent> result = resultRow(name, size, source.port());
-        ss::IAgent* r = result.get();
-        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-        if (t.code == 0) {
-            ASSERT_TRUE(stepUntil([&] { return settled(r) && number(r, "AFD") == 2; }))
-                << column(r, IDS_GNU_FIELD_STATUS);
-            EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
-            continue;
-        }
-        ASSERT_TRUE(stepUntil([&] { return ended(r); })) << column(r, IDS_GNU_FIELD_STATUS);
-        expectFailure(r, t.code, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
-        EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "nothing written";
-        EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{});
-        EXPECT_EQ(running(), 0u);
-        DestroyHosts(g_TransferHostList);
-    }
+    expectFreshAnswersRead(rows, file);
 }
 
 // A body in a transfer coding (chunked, as an HTTP/1.1 server or a proxy
@@ -556,38 +566,14 @@ TEST_F(Downloads, AnAnswerInATransferCodingIsNotWritten) {
     const std::uint32_t size = 100000;
     std::string file = FileBytes(18, 0, size);
     const std::string length = "Content-Length: " + std::to_string(size) + "\r\n";
-    struct row {
-        const char* name;
-        std::string answer;  // sent, then the connection held open
-        std::uint32_t code;
-    } rows[] = {
+    std::vector<freshAnswer> rows = {
         {"a chunked 200", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunked(file), 990},
         {"a chunked 206", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-99999/100000\r\n"
                           "Transfer-Encoding: Chunked\r\n\r\n" + Chunked(file), 990},
         {"another coding", "HTTP/1.1 200 OK\r\n" + length + "Transfer-Encoding: gzip\r\n\r\n" + file, 990},
         {"identity", "HTTP/1.1 200 OK\r\n" + length + "Transfer-Encoding: identity \r\n\r\n" + file, 0},
     };
-    int n = 0;
-    for (const row& t : rows) {
-        SCOPED_TRACE(t.name);
-        scriptedUploader source;
-        source.then(SendsAndHolds(t.answer));
-        std::string name = "coded" + std::to_string(n++) + ".bin";
-        ref<ss::IAgent> result = resultRow(name, size, source.port());
-        ss::IAgent* r = result.get();
-        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
-        if (t.code == 0) {
-            ASSERT_TRUE(stepUntil([&] { return settled(r) && number(r, "AFD") == 2; }))
-                << column(r, IDS_GNU_FIELD_STATUS);
-            EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
-            continue;
-        }
-        ASSERT_TRUE(stepUntil([&] { return ended(r); })) << column(r, IDS_GNU_FIELD_STATUS);
-        expectFailure(r, t.code, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
-        EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "nothing written";
-        EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{});
-        DestroyHosts(g_TransferHostList);
-    }
+    expectFreshAnswersRead(rows, file);
 }
 
 // A source that sends more than each answer's Content-Length (its range

@@ -148,13 +148,20 @@ aEnded() {
   ! kill -0 "$pid" 2>/dev/null
 }
 
+# The probe module and its files gone from A: the next start is not held.
+dropProbe() {
+  local dir
+  dir=$(hosts_dir a)
+  rm -f "$dir/uiprobe.hold" "$dir/uiprobe.holding" "$dir/plugins/uiProbe.vkm"
+}
+
 # A start with the settings the early ends start from, held by the probe
 # module once the layout window of the caption is made (none: not held).
 startEarly() {
   local caption=$1 dir
   dir=$(hosts_dir a)
   cp "$HOSTS_ROOT/loaded.egg" "$settings"
-  rm -f "$dir/uiprobe.hold" "$dir/uiprobe.holding" "$dir/plugins/uiProbe.vkm"
+  dropProbe
   if [ -n "$caption" ]; then
     cp "$HOSTS_BUILD/fixtures/uiProbe.vkm" "$dir/plugins/" || hosts_fail "no probe module"
     printf '%s\r\n' "$caption" >"$dir/uiprobe.hold"
@@ -207,10 +214,10 @@ earlyEnd() {
   endWinePrograms
   cp "$settings" "$WALK_SHOTS/early-$name.egg"
   cp "$log" "$WALK_SHOTS/early-$name.log"
-  tail -c 18 "$settings" | cmp -s - <(printf '</vesk_settings>\r\n') || hosts_fail "the settings file is cut short ($name)"
+  walk_settingsWhole "$settings" " ($name)"
   dockAreas "$settings" | diff "$HOSTS_ROOT/loaded-docks.txt" - >&2 ||
     hosts_fail "an end during the start ($name) changed the saved dock areas"
-  rm -f "$(hosts_dir a)/uiprobe.hold" "$(hosts_dir a)/uiprobe.holding" "$(hosts_dir a)/plugins/uiProbe.vkm"
+  dropProbe
 }
 
 step "ends during the start keep the layout as it was loaded"

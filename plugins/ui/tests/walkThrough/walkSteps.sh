@@ -218,6 +218,12 @@ walk_exit() {
   walk_ended
 }
 
+# The settings file ends as a whole one does; what names the case in the
+# failure.
+walk_settingsWhole() {
+  tail -c 18 "$1" | cmp -s - <(printf '</vesk_settings>\r\n') || hosts_fail "the settings file is cut short$2"
+}
+
 # A closing as Exit closes it: A ends by itself within 30 s with code 0,
 # with the checks above.
 walk_ended() {
@@ -233,7 +239,7 @@ walk_ended() {
   if grep -qE "<Error>|!!ERROR!!" "$(hosts_dir a)/vesk.log"; then
     hosts_fail "a's log shows an error: $(grep -E "<Error>|!!ERROR!!" "$(hosts_dir a)/vesk.log" | head -1)"
   fi
-  tail -c 18 "$settings" | cmp -s - <(printf '</vesk_settings>\r\n') || hosts_fail "the settings file is cut short"
+  walk_settingsWhole "$settings" ""
   grep -q "<SaveOnExit>(long)1</SaveOnExit>" "$settings" || hosts_fail "the settings no longer save on exit"
 }
 
