@@ -212,7 +212,7 @@ TEST_F(mainWindow, TheSessionsEndSavesAsAnExitWouldAndACancelledOneNothing) {
         const char* name;
         int saveOnExit;
         WPARAM ends;
-        LPARAM reason;
+        DWORD reason;  // the flags' own width: ENDSESSION_LOGOFF is above LONG_MAX
         std::vector<std::string> journal;  // once the end is told
         bool closes;
     } rows[] = {
@@ -227,9 +227,9 @@ TEST_F(mainWindow, TheSessionsEndSavesAsAnExitWouldAndACancelledOneNothing) {
         settings().journal.clear();
         settings().values.erase("FrameWnd.Right");
         control().SetSaveOnExit(t.saveOnExit);
-        EXPECT_EQ(::SendMessageA(frameWindow(), WM_QUERYENDSESSION, 0, t.reason), TRUE);
+        EXPECT_EQ(::SendMessageA(frameWindow(), WM_QUERYENDSESSION, 0, static_cast<LPARAM>(t.reason)), TRUE);
         EXPECT_TRUE(settings().journal.empty()) << "asked, nothing is saved yet";
-        ::SendMessageA(frameWindow(), WM_ENDSESSION, t.ends, t.reason);
+        ::SendMessageA(frameWindow(), WM_ENDSESSION, t.ends, static_cast<LPARAM>(t.reason));
         EXPECT_EQ(settings().journal, t.journal);
         if (!t.journal.empty()) {
             EXPECT_EQ(settings().values["FrameWnd.Right"].asLong() - settings().values["FrameWnd.Left"].asLong(), 789);
