@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "core/text.h"
 #include "plugins/gnutella/httpMessages.h"
@@ -55,28 +58,103 @@ std::size_t AnswerHeaderLength(const std::string& bytes) {
 
 namespace {
 
-// The value after the header name, leading blanks skipped, up to the line
-// end; npos when the name is absent.
-std::size_t valueStart(const std::string& lowerHeader, const char* name) {
-    std::size_t at = lowerHeader.find(name);
-    if (at == std::string::npos)
-        return at;
-    at += std::strlen(name);
-    while (at < lowerHeader.size() && (lowerHeader[at] == ' ' || lowerHeader[at] == '\t'))
-        ++at;
-    return at;
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The lines of the header, each without its line end ("\r\n", or a bare
+// "\n" as some send it).
+std::vector<std::string_view> headerLines(std::string_view header) {
+    std::vector<std::string_view> lines;
+    while (!header.empty()) {
+        std::size_t end = header.find('\n');
+        std::string_view line = header.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        header = end == std::string_view::npos ? std::string_view() : header.substr(end + 1);
+    }
+    return lines;
 }
 
 }  // namespace
 
-std::string ClientNameFrom(const std::string& lowerHeader) {
-    std::size_t from = valueStart(lowerHeader, "server:");
-    if (from == std::string::npos)
+answerHeader ReadAnswerHeader(const std::string& lowerHeader) {
+    answerHeader answer;
+    std::vector<std::string_view> lines = headerLines(lowerHeader);
+    if (lines.empty())
+        return answer;
+    if (!ReadHttpStatus(lines.front(), answer.status))
+        answer.status = 0;
+    // Whether the line before was a named one, which a fold continues.
+    bool named = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        if (line.empty())
+            break;
+        if (isBlank(line.front())) {
+            if (i == 1)
+                answer.readable = false;
+            else if (named) {
+                std::string_view more = trimmed(line);
+                std::string& value = answer.fields.back().value;
+                if (!more.empty())
+                    value += value.empty() ? std::string(more) : " " + std::string(more);
+            }
+            continue;
+        }
+        std::size_t colon = line.find(':');
+        named = colon != std::string_view::npos;
+        if (named)
+            answer.fields.push_back(
+                {std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1)))});
+    }
+    return answer;
+}
+
+namespace {
+
+// The values of every field of that name.
+std::vector<const std::string*> valuesOf(const answerHeader& answer, std::string_view name) {
+    std::vector<const std::string*> values;
+    for (const headerField& field : answer.fields)
+        if (field.name == name)
+            values.push_back(&field.value);
+    return values;
+}
+
+// The field's value when it is given, and given alike wherever it is
+// repeated; null without it, and false when its values differ.
+bool singleValue(const answerHeader& answer, std::string_view name, const std::string*& value) {
+    value = nullptr;
+    for (const std::string* each : valuesOf(answer, name)) {
+        if (value && *value != *each)
+            return false;
+        value = each;
+    }
+    return true;
+}
+
+const std::string* firstValue(const answerHeader& answer, std::string_view name) {
+    std::vector<const std::string*> values = valuesOf(answer, name);
+    return values.empty() ? nullptr : values.front();
+}
+
+}  // namespace
+
+std::string ClientNameFrom(const answerHeader& answer) {
+    const std::string* server = firstValue(answer, "server");
+    if (!server)
         return std::string();
-    std::size_t end = lowerHeader.find("\r\n", from);
-    std::string name = lowerHeader.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    if (name.size() > 259)
-        name.resize(259);
+    std::string name = server->substr(0, 259);
     if (!name.empty())
         name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     return name;
@@ -96,7 +174,7 @@ bool readNumber(const std::string& text, std::size_t& at, std::uint64_t limit, s
     return at > first;
 }
 
-// A "content-range:" value written "bytes=<first>-<last>/<total>" (as this
+// A Content-Range value written "bytes=<first>-<last>/<total>" (as this
 // program writes it) or "bytes <first>-<last>/<total>" (as the HTTP
 // standard does); the last byte and the total may be missing, and the
 // total may be "*" (unknown).
@@ -104,48 +182,78 @@ struct announcedRange {
     std::uint64_t first = 0, last = 0, total = 0;
     bool hasLast = false, hasTotal = false;
 };
-bool contentRangeOf(const std::string& lowerHeader, std::uint64_t limit, announcedRange& range) {
-    std::size_t at = valueStart(lowerHeader, "content-range:");
-    if (at == std::string::npos || lowerHeader.compare(at, 5, "bytes") != 0)
+bool readRange(const std::string& value, std::uint64_t limit, announcedRange& range) {
+    if (value.compare(0, 5, "bytes") != 0)
         return false;
-    at += 5;
-    if (at < lowerHeader.size() && lowerHeader[at] == '=')
+    std::size_t at = 5;
+    if (at < value.size() && value[at] == '=')
         ++at;
-    else if (at >= lowerHeader.size() || lowerHeader[at] != ' ')
+    else if (at >= value.size() || value[at] != ' ')
         return false;
-    while (at < lowerHeader.size() && lowerHeader[at] == ' ')
+    while (at < value.size() && value[at] == ' ')
         ++at;
-    if (!readNumber(lowerHeader, at, limit, range.first) || at >= lowerHeader.size() || lowerHeader[at] != '-')
+    if (!readNumber(value, at, limit, range.first) || at >= value.size() || value[at] != '-')
         return false;
     ++at;
-    range.hasLast = readNumber(lowerHeader, at, limit, range.last);
-    if (at < lowerHeader.size() && lowerHeader[at] == '/') {
+    range.hasLast = readNumber(value, at, limit, range.last);
+    if (at < value.size() && value[at] == '/') {
         ++at;
-        range.hasTotal = readNumber(lowerHeader, at, limit, range.total);
+        range.hasTotal = readNumber(value, at, limit, range.total);
     }
     return true;
 }
 
-// The value of the first header line of that name (at the start of a line)
-// at or after from, leading blanks skipped; npos when there is none.
-std::size_t lineValue(const std::string& lowerHeader, const char* name, std::size_t from = 0) {
-    for (std::size_t at = lowerHeader.find(name, from); at != std::string::npos;
-         at = lowerHeader.find(name, at + 1)) {
-        if (at != 0 && lowerHeader[at - 1] != '\n')
-            continue;
-        at += std::strlen(name);
-        while (at < lowerHeader.size() && (lowerHeader[at] == ' ' || lowerHeader[at] == '\t'))
-            ++at;
-        return at;
-    }
-    return std::string::npos;
+bool contentRangeOf(const answerHeader& answer, std::uint64_t limit, announcedRange& range) {
+    const std::string* value = firstValue(answer, "content-range");
+    return value && readRange(*value, limit, range);
+}
+
+// The Content-Length; false without one that reads as a number.
+bool contentLengthOf(const answerHeader& answer, std::uint64_t limit, std::uint64_t& length) {
+    const std::string* value = firstValue(answer, "content-length");
+    std::size_t at = 0;
+    return value && readNumber(*value, at, limit, length);
+}
+
+// Every line of a coding's name says identity: the bytes come as they are.
+bool noCoding(const answerHeader& answer, std::string_view name) {
+    for (const std::string* coding : valuesOf(answer, name))
+        if (*coding != "identity")
+            return false;
+    return true;
+}
+
+// The range and the length name one span: a length where the range has a
+// last byte is that range's length.
+bool rangeAndLengthAgree(const answerHeader& answer) {
+    const std::string *rangeText = nullptr, *lengthText = nullptr;
+    if (!singleValue(answer, "content-range", rangeText) || !singleValue(answer, "content-length", lengthText))
+        return false;
+    // Any number that fits is read as itself, so that no two lengths read alike.
+    const std::uint64_t limit = (UINT64_MAX - 9) / 10;
+    announcedRange range;
+    if (rangeText && !readRange(*rangeText, limit, range))
+        return false;
+    if (!rangeText)
+        return answer.status != 206;
+    std::uint64_t length = 0;
+    if (!lengthText || !range.hasLast || !contentLengthOf(answer, limit, length))
+        return true;
+    // A length of none announces no byte, whatever the range: nothing is
+    // written, and the answer fails as one that brings nothing.
+    return length == 0 || (range.last >= range.first && length - 1 == range.last - range.first);
 }
 
 }  // namespace
 
-rangeStart RangeStartFrom(const std::string& lowerHeader, std::uint64_t limit, std::uint64_t& start) {
+bool BodyIsPlainSpan(const answerHeader& answer) {
+    return answer.readable && noCoding(answer, "transfer-encoding") && noCoding(answer, "content-encoding") &&
+           rangeAndLengthAgree(answer);
+}
+
+rangeStart RangeStartFrom(const answerHeader& answer, std::uint64_t limit, std::uint64_t& start) {
     announcedRange range;
-    if (!contentRangeOf(lowerHeader, limit, range))
+    if (!contentRangeOf(answer, limit, range))
         return rangeStart::none;
     if (range.first > limit)
         return rangeStart::beyondLimit;
@@ -153,67 +261,41 @@ rangeStart RangeStartFrom(const std::string& lowerHeader, std::uint64_t limit, s
     return rangeStart::read;
 }
 
-namespace {
-
-// The "content-length:" value; false without one that reads as a number.
-bool contentLengthOf(const std::string& lowerHeader, std::uint64_t limit, std::uint64_t& length) {
-    std::size_t at = lineValue(lowerHeader, "content-length:");
-    return at != std::string::npos && readNumber(lowerHeader, at, limit, length);
-}
-
-}  // namespace
-
-std::uint64_t AnnouncedEnd(const std::string& lowerHeader, std::uint64_t start, std::uint64_t fileSize) {
+std::uint64_t AnnouncedEnd(const answerHeader& answer, std::uint64_t start, std::uint64_t fileSize) {
     std::uint64_t end = fileSize;
     announcedRange range;
-    if (contentRangeOf(lowerHeader, fileSize, range) && range.hasLast)
+    if (contentRangeOf(answer, fileSize, range) && range.hasLast)
         end = range.last < start ? start : std::min(range.last + 1, fileSize);
     // The body is never longer than its length, whatever the range says:
     // what a source sends past it is not the file's.
     std::uint64_t length = 0;
-    if (contentLengthOf(lowerHeader, fileSize, length))
+    if (contentLengthOf(answer, fileSize, length))
         end = std::min(end, std::min(start + length, fileSize));
     return end;
 }
 
-bool NamesAnotherFile(const std::string& lowerHeader, std::uint64_t fileSize) {
+bool NamesAnotherFile(const answerHeader& answer, std::uint64_t fileSize) {
     announcedRange range;
-    if (contentRangeOf(lowerHeader, fileSize, range))
+    if (contentRangeOf(answer, fileSize, range))
         return range.hasTotal && range.total != fileSize;
     // A 200 without a range is the whole entity: its length is the size of
     // the source's file. This client's own uploads name a range with each
     // 200, whose length is then only the range's.
-    std::uint32_t status = 0;
     std::uint64_t length = 0;
-    return ReadHttpStatus(std::string_view(lowerHeader).substr(0, lowerHeader.find("\r\n")), status) &&
-           status == 200 && lineValue(lowerHeader, "content-range:") == std::string::npos &&
-           contentLengthOf(lowerHeader, fileSize, length) && length != fileSize;
+    return answer.status == 200 && !firstValue(answer, "content-range") &&
+           contentLengthOf(answer, fileSize, length) && length != fileSize;
 }
 
-bool BodyInTransferCoding(const std::string& lowerHeader) {
-    static const char name[] = "transfer-encoding:";
-    // Every such line counts: a second one may name a coding.
-    for (std::size_t at = lineValue(lowerHeader, name); at != std::string::npos;
-         at = lineValue(lowerHeader, name, at)) {
-        std::string coding = lowerHeader.substr(at, lowerHeader.find("\r\n", at) - at);
-        coding.erase(coding.find_last_not_of(" \t") + 1);
-        if (coding != "identity")
-            return true;
-    }
-    return false;
-}
-
-bool AnswersWholeFile(const std::string& lowerHeader, std::uint64_t fileSize) {
+bool AnswersWholeFile(const answerHeader& answer, std::uint64_t fileSize) {
     std::uint64_t length = 0;
-    if (lineValue(lowerHeader, "content-length:") != std::string::npos &&
-        !(contentLengthOf(lowerHeader, fileSize, length) && length == fileSize))
+    if (firstValue(answer, "content-length") && !(contentLengthOf(answer, fileSize, length) && length == fileSize))
         return false;
-    if (lineValue(lowerHeader, "content-range:") == std::string::npos)
+    if (!firstValue(answer, "content-range"))
         return true;
     // The whole file written as a range: 0-(N-1), of N bytes or of "*".
     announcedRange range;
-    return fileSize > 0 && contentRangeOf(lowerHeader, fileSize, range) && range.first == 0 && range.hasLast &&
-           range.last == fileSize - 1 && !NamesAnotherFile(lowerHeader, fileSize);
+    return fileSize > 0 && contentRangeOf(answer, fileSize, range) && range.first == 0 && range.hasLast &&
+           range.last == fileSize - 1 && !NamesAnotherFile(answer, fileSize);
 }
 
 vendorImage VendorOf(const std::string& clientName) {

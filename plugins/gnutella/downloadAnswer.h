@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "plugins/gnutella/resources.h"
 
@@ -24,38 +25,56 @@ bool BeginsLikeHttp(const std::string& bytes);
 // The length of the header with its empty line, 0 while it is incomplete.
 std::size_t AnswerHeaderLength(const std::string& bytes);
 
-// From a lower-case header: the "server:" value (leading blanks skipped)
-// with its first letter in upper case, at most 259 characters; empty
-// without the header.
-std::string ClientNameFrom(const std::string& lowerHeader);
+// An answer's status and header lines, read once from the lower-case
+// header. A line that begins with a blank or a tab continues the line before
+// it (an obsolete fold), joined to it by one blank; blanks between a name and
+// its colon, and around a value, are not part of either. A line without a
+// colon names nothing.
+struct headerField {
+    std::string name, value;
+};
+struct answerHeader {
+    std::uint32_t status = 0;  // 0 when the status line holds none
+    std::vector<headerField> fields;
+    // False when a continuation line has no header line before it: what it
+    // adds to is not known.
+    bool readable = true;
+};
+answerHeader ReadAnswerHeader(const std::string& lowerHeader);
 
-// From a lower-case header: the first byte of a "content-range:" value
-// written "bytes=<start>-..." or "bytes <start>-...".
+// The "server" value with its first letter in upper case, at most 259
+// characters; empty without one.
+std::string ClientNameFrom(const answerHeader& answer);
+
+// The body is the bytes of one plain span of the file as they come: the
+// header reads, no transfer or content coding other than identity, at most
+// one Content-Range and one Content-Length value, a 206 with a readable
+// Content-Range (a 206 without one, as a multipart answer, does not say
+// where its bytes go), and a Content-Length equal to the range's span where
+// both are given (or a length of 0: the answer announces nothing).
+bool BodyIsPlainSpan(const answerHeader& answer);
+
+// The first byte of a Content-Range written "bytes=<start>-..." or
+// "bytes <start>-...".
 enum class rangeStart { none, read, beyondLimit };
-rangeStart RangeStartFrom(const std::string& lowerHeader, std::uint64_t limit, std::uint64_t& start);
+rangeStart RangeStartFrom(const answerHeader& answer, std::uint64_t limit, std::uint64_t& start);
 
-// From a lower-case header: the offset one past the last byte the answer
-// announces, for an answer from byte start: the nearer of the
-// Content-Range's last byte and start plus the Content-Length, else the
-// file's end; never past the file's end (nor before start).
-std::uint64_t AnnouncedEnd(const std::string& lowerHeader, std::uint64_t start, std::uint64_t fileSize);
+// The offset one past the last byte the answer announces, for an answer
+// from byte start: the nearer of the Content-Range's last byte and start
+// plus the Content-Length, else the file's end; never past the file's end
+// (nor before start).
+std::uint64_t AnnouncedEnd(const answerHeader& answer, std::uint64_t start, std::uint64_t fileSize);
 
-// From a lower-case header: the source's file is not the one of fileSize
-// bytes its hit listed, as when its file changed: a Content-Range whose
-// total (after the '/') is a number other than fileSize, or a 200 without
-// a Content-Range whose Content-Length is one.
-bool NamesAnotherFile(const std::string& lowerHeader, std::uint64_t fileSize);
+// The source's file is not the one of fileSize bytes its hit listed, as
+// when its file changed: a Content-Range whose total (after the '/') is a
+// number other than fileSize, or a 200 without a Content-Range whose
+// Content-Length is one.
+bool NamesAnotherFile(const answerHeader& answer, std::uint64_t fileSize);
 
-// From a lower-case header: the body comes in a transfer coding (a
-// "transfer-encoding:" line whose value is anything but "identity", such as
-// chunked), so that its bytes are not the file's as they come.
-bool BodyInTransferCoding(const std::string& lowerHeader);
-
-// From a lower-case header: the answer is the whole file from byte 0 (no
-// Content-Range, or one of 0 to fileSize - 1 of fileSize bytes or of "*";
-// and a Content-Length, when given, of exactly fileSize), as a source that
-// ignores ranges sends it.
-bool AnswersWholeFile(const std::string& lowerHeader, std::uint64_t fileSize);
+// The answer is the whole file from byte 0 (no Content-Range, or one of 0
+// to fileSize - 1 of fileSize bytes or of "*"; and a Content-Length, when
+// given, of exactly fileSize), as a source that ignores ranges sends it.
+bool AnswersWholeFile(const answerHeader& answer, std::uint64_t fileSize);
 
 // The client icon for a client name.
 vendorImage VendorOf(const std::string& clientName);

@@ -186,27 +186,28 @@ void showAnswerRead(CGnutellaTransfer* transfer, const std::string& clientName) 
 // with the header written.
 int readAnswer(CGnutellaHost* host, std::size_t headerLength) {
     CGnutellaTransfer* transfer = host->m_Transfer;
-    std::string header = lowerCase(transfer->responseHeader.substr(0, headerLength));
+    answerHeader answer = ReadAnswerHeader(lowerCase(transfer->responseHeader.substr(0, headerLength)));
     std::string body = transfer->responseHeader.substr(headerLength);
     std::string().swap(transfer->responseHeader);
 
-    // A source whose file is no longer the one its hit listed, or a body in
-    // a transfer coding (chunk lengths between the file's bytes), which this
-    // client does not decode: none of its bytes go into the partial file,
-    // which keeps what it holds.
+    // A body that is not one plain span of the file as it comes (a transfer
+    // or content coding, which this client does not decode; a 206 that does
+    // not say where its bytes go; a length and a range at odds), or a
+    // source whose file is no longer the one its hit listed: none of its
+    // bytes go into the partial file, which keeps what it holds.
     std::uint64_t start = 0;
-    if (BodyInTransferCoding(header) || NamesAnotherFile(header, transfer->fileSize) ||
-        RangeStartFrom(header, transfer->fileSize, start) == rangeStart::beyondLimit)
+    if (!BodyIsPlainSpan(answer) || NamesAnotherFile(answer, transfer->fileSize) ||
+        RangeStartFrom(answer, transfer->fileSize, start) == rangeStart::beyondLimit)
         return failDownload(host, 990);
     // The request asked from the bytes held. An answer from elsewhere adds
     // nothing a next request would not undo (a source that ignores ranges
     // and holds less than its hit said answers every request alike), so
     // only the whole file from byte 0 starts the download over.
     std::uint32_t asked = transfer->bytesDone;
-    if (asked > 0 && start != asked && !(start == 0 && AnswersWholeFile(header, transfer->fileSize)))
+    if (asked > 0 && start != asked && !(start == 0 && AnswersWholeFile(answer, transfer->fileSize)))
         return endDownloadNow(host, 998);
     transfer->answerStart = static_cast<std::uint32_t>(start);
-    transfer->answerEnd = static_cast<std::uint32_t>(AnnouncedEnd(header, start, transfer->fileSize));
+    transfer->answerEnd = static_cast<std::uint32_t>(AnnouncedEnd(answer, start, transfer->fileSize));
     // An answer that announces none of the bytes still missing could only
     // be asked again for ever.
     if (transfer->answerEnd <= start && start < transfer->fileSize)
@@ -231,7 +232,7 @@ int readAnswer(CGnutellaHost* host, std::size_t headerLength) {
     if (written < 0)
         return FailUnwritableDownload(host);
     transfer->UpdateStats();
-    showAnswerRead(transfer, ClientNameFrom(header));
+    showAnswerRead(transfer, ClientNameFrom(answer));
 
     if (host->m_State == transferState::downloadStopRequested)
         return 0;

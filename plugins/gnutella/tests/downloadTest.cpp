@@ -129,15 +129,22 @@ protected:
                 ASSERT_TRUE(stepUntil([&] { return settled(r) && number(r, "AFD") == 2; }))
                     << column(r, IDS_GNU_FIELD_STATUS);
                 EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
-                continue;
+            } else {
+                ASSERT_TRUE(stepUntil([&] { return ended(r); })) << column(r, IDS_GNU_FIELD_STATUS);
+                expectFailure(r, t.code, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
+                EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "nothing written";
+                EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{});
+                EXPECT_EQ(running(), 0u);
             }
-            ASSERT_TRUE(stepUntil([&] { return ended(r); })) << column(r, IDS_GNU_FIELD_STATUS);
-            expectFailure(r, t.code, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
-            EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "nothing written";
-            EXPECT_EQ(FilesIn(downloads.path()), std::vector<std::string>{});
-            EXPECT_EQ(running(), 0u);
             DestroyHosts(g_TransferHostList);
+            // Each row starts with empty folders, whatever the last one left.
+            emptyFolder(temp.path());
+            emptyFolder(downloads.path());
         }
+    }
+    static void emptyFolder(const std::string& folder) {
+        for (const std::string& name : FilesIn(folder))
+            DeleteFileA((folder + "\\" + name).c_str());
     }
 };
 
@@ -558,26 +565,45 @@ TEST_F(Downloads, AWholeAnswerOfAnotherLengthIsAnotherFile) {
     expectFreshAnswersRead(rows, file);
 }
 
-// A body in a transfer coding (chunked, as an HTTP/1.1 server or a proxy
-// may send it) is not the file's bytes as they come: none of it is written
-// and the download fails with Remove and Retry, never Complete. Identity is
-// no coding and is read as any answer.
-TEST_F(Downloads, AnAnswerInATransferCodingIsNotWritten) {
+// A body in a transfer or content coding (chunked or gzip, as an HTTP/1.1
+// server or a proxy may send it, the client having sent no
+// Accept-Encoding), or a 206 that does not say where its bytes go, is not
+// the file's bytes as they come: none of it is written and the download
+// fails with Remove and Retry, never Complete. A coding's name is read
+// through a folded line and a blank before its colon. Identity is no
+// coding; the answers this client and current servents send are read.
+TEST_F(Downloads, AnAnswerWhoseBytesAreNotTheFilesAsTheyComeIsNotWritten) {
     const std::uint32_t size = 100000;
     std::string file = FileBytes(18, 0, size);
+    const std::string gzipped = FileBytes(19, 0, size + 68);
     const std::string length = "Content-Length: " + std::to_string(size) + "\r\n";
+    const std::string wholeRange = "Content-Range: bytes 0-99999/100000\r\n";
     std::vector<freshAnswer> rows = {
         {"a chunked 200", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunked(file), 990},
-        {"a chunked 206", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-99999/100000\r\n"
-                          "Transfer-Encoding: Chunked\r\n\r\n" + Chunked(file), 990},
-        {"another coding", "HTTP/1.1 200 OK\r\n" + length + "Transfer-Encoding: gzip\r\n\r\n" + file, 990},
-        {"identity", "HTTP/1.1 200 OK\r\n" + length + "Transfer-Encoding: identity \r\n\r\n" + file, 0},
+        {"a chunked 206", "HTTP/1.1 206 Partial Content\r\n" + wholeRange + "Transfer-Encoding: Chunked\r\n\r\n" +
+                              Chunked(file), 990},
+        {"another transfer coding", "HTTP/1.1 200 OK\r\n" + length + "Transfer-Encoding: gzip\r\n\r\n" + file, 990},
+        {"a folded transfer coding",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\n chunked\r\n\r\n" + Chunked(file), 990},
+        {"a blank before the colon", "HTTP/1.1 200 OK\r\nTransfer-Encoding : chunked\r\n\r\n" + Chunked(file), 990},
+        {"a 200 in gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzipped, 990},
+        {"a 206 in gzip", "HTTP/1.1 206 Partial Content\r\n" + wholeRange + "Content-Encoding: gzip\r\n" +
+                              "Content-Length: " + std::to_string(gzipped.size()) + "\r\n\r\n" + gzipped, 990},
+        {"a 206 without its range", "HTTP/1.1 206 Partial Content\r\n" + length + "\r\n" + file, 990},
+        {"a multipart 206", "HTTP/1.1 206 Partial Content\r\nContent-Type: multipart/byteranges; boundary=B\r\n\r\n"
+                            "--B\r\nContent-Range: bytes 0-99999/100000\r\n\r\n" + file + "\r\n--B--\r\n", 990},
+        {"identity", "HTTP/1.1 200 OK\r\n" + length + "Transfer-Encoding: identity \r\n"
+                         "Content-Encoding: identity\r\n\r\n" + file, 0},
+        {"a 206 of the whole file", "HTTP/1.1 206 Partial Content\r\n" + wholeRange + length + "\r\n" + file, 0},
+        {"this client's own answer", "HTTP 200 OK\r\nServer: Pelloran v3.1.3\r\nContent-type:application/binary\r\n"
+                                     "Content-length: 100000\r\nContent-range: bytes=0-99999/100000\r\n\r\n" + file, 0},
+        {"a folded line of another name", "HTTP/1.1 200 OK\r\nServer: a\r\n b\r\n" + length + "\r\n" + file, 0},
     };
     expectFreshAnswersRead(rows, file);
 }
 
-// A source that sends more than each answer's Content-Length (its range
-// runs to the file's end): the bytes past the length are not the file's.
+// A source that sends more than each answer announces: the bytes past it
+// are not the file's.
 // Each answer brings new bytes, so the rest is asked for, on a new
 // connection where the old one is out of step, until the file is whole.
 TEST_F(Downloads, BytesPastAnAnswersLengthAreNeverWritten) {
@@ -619,6 +645,11 @@ TEST_F(Downloads, WhatAnAnswerToAResumeWritesIntoTheFile) {
     const std::uint32_t size = 3000, held = 1000;
     std::string file = FileBytes(42, 0, size);
     std::string changed = FileBytes(43, 0, size + 5);
+    const std::string gzipped = FileBytes(44, 0, size + 68);
+    auto gzipRanged = [](const std::string& length) {
+        return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-2999/3000\r\nContent-Encoding: gzip\r\n" +
+               length + "\r\n";
+    };
     auto ranged = [](std::size_t first, const std::string& last, const std::string& total, std::size_t length) {
         return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(first) + "-" + last + "/" +
                total + "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
@@ -629,14 +660,31 @@ TEST_F(Downloads, WhatAnAnswerToAResumeWritesIntoTheFile) {
         std::uint32_t code;
     } rows[] = {
         {"a Content-Length shorter than the range",
-         ranged(held, "2999", "3000", 1000) + file.substr(held, 1000) + std::string(1000, '\xEE'), 0},
+         ranged(held, "2999", "3000", 1000) + file.substr(held, 1000) + std::string(1000, '\xEE'), 990},
         {"a total other than the listed size", ranged(held, "3004", "3005", 2005) + changed.substr(held), 990},
         {"a 200 of another length", okAnswer(size + 5) + changed, 990},
         {"a chunked 200 of the whole file", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunked(file),
          990},
+        {"a 200 in gzip", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + gzipped, 990},
+        {"a 206 in gzip, its length the coded one",
+         gzipRanged("Content-Length: " + std::to_string(gzipped.size() - held) + "\r\n") + gzipped.substr(held), 990},
+        {"a 206 in gzip without a length", gzipRanged("") + gzipped.substr(held), 990},
+        {"a 206 without its range", "HTTP/1.1 206 Partial Content\r\nContent-Length: 2000\r\n\r\n" + file.substr(held),
+         990},
+        {"a multipart 206", "HTTP/1.1 206 Partial Content\r\nContent-Type: multipart/byteranges; boundary=B\r\n\r\n"
+                            "--B\r\nContent-Range: bytes 1000-2999/3000\r\n\r\n" + file.substr(held) + "\r\n--B--\r\n",
+         990},
+        {"a folded transfer coding", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-2999/3000\r\n"
+                                     "Transfer-Encoding: identity\r\n chunked\r\n\r\n" + Chunked(file.substr(held)), 990},
+        {"a blank before the colon", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-2999/3000\r\n"
+                                     "Transfer-Encoding : chunked\r\n\r\n" + Chunked(file.substr(held)), 990},
         {"'*' as the total", ranged(held, "2999", "*", 2000) + file.substr(held), 0},
         {"the whole file as a range", ranged(0, "2999", "3000", size) + file, 0},
         {"a 200 of the whole file", okAnswer(size) + file, 0},
+        {"a 200 of the whole file without a length", "HTTP/1.1 200 OK\r\n\r\n" + file, 0},
+        {"this client's own answer", "HTTP 200 OK\r\nServer: Pelloran v3.1.3\r\nContent-type:application/binary\r\n"
+                                     "Content-length: 2000\r\nContent-range: bytes=1000-2999/3000\r\n\r\n" +
+                                         file.substr(held), 0},
         {"a range from elsewhere", ranged(2000, "2999", "3000", 1000) + file.substr(2000), 998},
     };
     int n = 0;

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/text.h"
 #include "extern/rsrc/rsrcIds.h"
@@ -181,6 +183,12 @@ TEST(DownloadAnswer, PrefixAndHeaderEnd) {
     EXPECT_EQ(AnswerHeaderLength("HTTP/1.1 200 OK\r\nA: b\r\n"), 0u);
 }
 
+// A header as the answer reader sees it; a piece without a status line
+// comes after that of a 206.
+answerHeader headerOf(const std::string& lowerText) {
+    return ReadAnswerHeader(lowerText.rfind("http", 0) == 0 ? lowerText : "http/1.1 206 partial\r\n" + lowerText);
+}
+
 TEST(DownloadAnswer, ContentRangeInBothForms) {
     struct row {
         const char* header;
@@ -198,7 +206,7 @@ TEST(DownloadAnswer, ContentRangeInBothForms) {
     };
     for (const row& r : rows) {
         std::uint64_t start = 0;
-        EXPECT_EQ(RangeStartFrom(r.header, 2000, start), r.result) << r.header;
+        EXPECT_EQ(RangeStartFrom(headerOf(r.header), 2000, start), r.result) << r.header;
         EXPECT_EQ(start, r.start) << r.header;
     }
 }
@@ -226,7 +234,7 @@ TEST(DownloadAnswer, TheAnnouncedEndIsTheNearerOfTheRangesLastByteAndTheLengthNe
         {"server: x\r\n", 0, 2000, 2000},
     };
     for (const row& r : rows)
-        EXPECT_EQ(AnnouncedEnd(r.header, r.start, r.fileSize), r.end) << r.header;
+        EXPECT_EQ(AnnouncedEnd(headerOf(r.header), r.start, r.fileSize), r.end) << r.header;
 }
 
 // A source that ignores ranges answers with the whole file, and some write
@@ -253,7 +261,7 @@ TEST(DownloadAnswer, AWholeFileIsAnAnswerOfTheListedLengthFromByteZero) {
         {"http/1.1 200 ok\r\nx-content-length: 11\r\n\r\n", true},
     };
     for (const row& r : rows)
-        EXPECT_EQ(AnswersWholeFile(r.header, 2000), r.whole) << r.header;
+        EXPECT_EQ(AnswersWholeFile(headerOf(r.header), 2000), r.whole) << r.header;
 }
 
 // A total after the range's '/' other than the listed size, or the length
@@ -282,34 +290,82 @@ TEST(DownloadAnswer, ATotalOtherThanTheListedSizeNamesAnotherFile) {
         {"http/1.1 206 partial\r\ncontent-length: 1900\r\n\r\n", false},
     };
     for (const row& r : rows)
-        EXPECT_EQ(NamesAnotherFile(r.header, 2000), r.another) << r.header;
+        EXPECT_EQ(NamesAnotherFile(headerOf(r.header), 2000), r.another) << r.header;
 }
 
-TEST(DownloadAnswer, AnyTransferCodingButIdentityIsOne) {
+// Folded lines join the line before; blanks before a colon belong to no
+// name; a fold with nothing before it leaves the header unreadable.
+TEST(DownloadAnswer, HeaderLinesAreReadOnceWithTheirFoldsAndBlanks) {
+    answerHeader answer = ReadAnswerHeader(
+        "http/1.1 206 partial\r\ntransfer-encoding: identity\r\n \tchunked \r\nserver : a\r\nno colon here\r\n"
+        "\tignored\r\ncontent-length:\t5\nx: \r\n\r\n");
+    EXPECT_TRUE(answer.readable);
+    EXPECT_EQ(answer.status, 206u);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const headerField& field : answer.fields)
+        fields.emplace_back(field.name, field.value);
+    EXPECT_EQ(fields, (std::vector<std::pair<std::string, std::string>>{
+                          {"transfer-encoding", "identity chunked"}, {"server", "a"}, {"content-length", "5"}, {"x", ""}}));
+
+    EXPECT_FALSE(ReadAnswerHeader("http/1.1 200 ok\r\n chunked\r\ncontent-length: 5\r\n\r\n").readable);
+    EXPECT_EQ(ReadAnswerHeader("icy 200 ok\r\n\r\n").status, 200u);
+    EXPECT_EQ(ReadAnswerHeader("http/1.1 ok\r\n\r\n").status, 0u);
+}
+
+// Only a body that is the file's bytes as they come, of one span the
+// header names without contradiction, is written.
+TEST(DownloadAnswer, OnlyAPlainSpanOfTheFileIsWritten) {
     struct row {
         const char* header;
-        bool coded;
+        bool plain;
     } rows[] = {
-        {"http/1.1 200 ok\r\ntransfer-encoding: chunked\r\n\r\n", true},
-        {"http/1.1 200 ok\r\ntransfer-encoding:gzip, chunked\r\n\r\n", true},
-        {"http/1.1 200 ok\r\ntransfer-encoding: \r\n\r\n", true},
-        {"http/1.1 200 ok\r\ntransfer-encoding: identity\r\ntransfer-encoding: chunked\r\n\r\n", true},
-        {"http/1.1 200 ok\r\ntransfer-encoding: identity \t\r\n\r\n", false},
-        {"http/1.1 200 ok\r\nx-transfer-encoding: chunked\r\n\r\n", false},
-        {"http/1.1 200 ok\r\ncontent-length: 2000\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ncontent-length: 2000\r\n\r\n", true},
+        {"http/1.1 200 ok\r\n\r\n", true},
+        {"http 200 ok\r\ncontent-length: 1900\r\ncontent-range: bytes=100-1999/2000\r\n\r\n", true},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-524287/25165824\r\ncontent-length: 524288\r\n\r\n", true},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 100-1999/2000\r\n\r\n", true},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-/2000\r\ncontent-length: 500\r\n\r\n", true},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 5-9/20\r\ncontent-range: bytes 5-9/20\r\n\r\n", true},
+        {"http/1.1 200 ok\r\ntransfer-encoding: identity \t\r\ncontent-encoding: identity\r\n\r\n", true},
+        // Nothing announced, nothing written: that answer fails later.
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-1999/2000\r\ncontent-length: 0\r\n\r\n", true},
+        // Codings.
+        {"http/1.1 200 ok\r\ntransfer-encoding: chunked\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ntransfer-encoding:gzip, chunked\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ntransfer-encoding: \r\n\r\n", false},
+        {"http/1.1 200 ok\r\ntransfer-encoding: identity\r\ntransfer-encoding: chunked\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ntransfer-encoding: identity\r\n chunked\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ntransfer-encoding : chunked\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ncontent-encoding: gzip\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 100-1999/2000\r\ncontent-encoding: gzip\r\n\r\n", false},
+        {"http/1.1 200 ok\r\n\tcontent-encoding: gzip\r\n\r\n", false},
+        {"http/1.1 200 ok\r\nx-transfer-encoding: chunked\r\nx-content-encoding: gzip\r\n\r\n", true},
+        // A 206 says where its bytes go, once.
+        {"http/1.1 206 partial\r\ncontent-length: 1900\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-type: multipart/byteranges; boundary=x\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes */2000\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 5-9/20\r\ncontent-range: bytes 0-4/20\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ncontent-range: items 0-4/20\r\n\r\n", false},
+        // A length and a range at odds.
+        {"http/1.1 206 partial\r\ncontent-range: bytes 150000-299999/300000\r\ncontent-length: 150068\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 1000-2999/3000\r\ncontent-length: 1000\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 500-100/2000\r\ncontent-length: 1\r\n\r\n", false},
+        {"http/1.1 200 ok\r\ncontent-length: 5\r\ncontent-length: 6\r\n\r\n", false},
+        {"http/1.1 206 partial\r\ncontent-range: bytes 0-99999999999999999999/2000\r\n"
+         "content-length: 99999999999999999999\r\n\r\n", false},
     };
     for (const row& r : rows)
-        EXPECT_EQ(BodyInTransferCoding(r.header), r.coded) << r.header;
+        EXPECT_EQ(BodyIsPlainSpan(ReadAnswerHeader(r.header)), r.plain) << r.header;
 }
 
 TEST(DownloadAnswer, ClientNameAndIcon) {
-    std::string header = lowerCase("HTTP/1.1 200 OK\r\nServer:   BearShare 2.3\r\n\r\n");
-    EXPECT_EQ(ClientNameFrom(header), "Bearshare 2.3");
-    EXPECT_EQ(VendorOf(ClientNameFrom(header)), vendorImage::vendor149);
-    EXPECT_EQ(ClientNameFrom("http/1.1 200 ok\r\n\r\n"), "");
+    answerHeader answer = ReadAnswerHeader(lowerCase("HTTP/1.1 200 OK\r\nServer:   BearShare 2.3\r\n\r\n"));
+    EXPECT_EQ(ClientNameFrom(answer), "Bearshare 2.3");
+    EXPECT_EQ(VendorOf(ClientNameFrom(answer)), vendorImage::vendor149);
+    EXPECT_EQ(ClientNameFrom(headerOf("x-server: y\r\n\r\n")), "");
     EXPECT_EQ(VendorOf(""), vendorImage::other);
     EXPECT_EQ(VendorOf("Pelloran 1.0"), vendorImage::own);
-    EXPECT_EQ(ClientNameFrom("server: " + std::string(400, 'x') + "\r\n").size(), 259u);
+    EXPECT_EQ(ClientNameFrom(headerOf("server: " + std::string(400, 'x') + "\r\n")).size(), 259u);
 }
 
 }  // namespace

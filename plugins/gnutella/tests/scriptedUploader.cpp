@@ -129,9 +129,8 @@ scriptedUploader::script CapsAnswers(const cappedSource& source) {
             }
             std::size_t from = std::min(requestedStart(c.request), size);
             std::size_t to = std::min(from + source.cap, size);
-            std::size_t last = source.pastLength.empty() ? to - 1 : size - 1;
             std::string answer = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) + "-" +
-                                 std::to_string(last) + "/" + std::to_string(size) +
+                                 std::to_string(to - 1) + "/" + std::to_string(size) +
                                  "\r\nContent-Length: " + std::to_string(to - from) + "\r\n\r\n";
             if (!c.send(answer + source.file.substr(from, to - from) + source.pastLength))
                 return;

@@ -88,8 +88,7 @@ scriptedUploader::script SendsAndCloses(std::string bytes);
 // and closes right after every answer instead. Each request it reads is
 // added to requests (guarded by the caller's lock). pastLength is sent
 // right after each answer's body, as a source that sends more than its
-// Content-Length does; such a source's Content-Range runs to the file's
-// end whatever it sends.
+// Content-Range and Content-Length announce does.
 struct cappedSource {
     std::string file;
     std::size_t cap;
