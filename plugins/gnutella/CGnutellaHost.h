@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "plugins/gnutella/addresses.h"
 #include "plugins/gnutella/framing.h"
@@ -96,6 +97,9 @@ public:
     std::uint32_t m_MajorVersion = 0;  // protocol version of the link
     std::uint32_t m_MinorVersion = 0;
     hostHandOver m_HandOver = hostHandOver::none;  // read by the link machine when the step ends
+    // The listener thread's alone: a peer's handshake text not yet whole,
+    // or what came behind the last one.
+    std::string m_Gathered;
     // Set by drop_host (GUI thread); the thread that serves the link closes it.
     std::atomic<bool> m_DropRequested{false};
     // Sends the network module refused: those bytes were dropped.

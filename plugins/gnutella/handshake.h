@@ -1,6 +1,7 @@
 // Both sides of the 0.4 and 0.6 handshakes, as the link machine drives them
 // on the listener thread, and the steps that make a connection a counted
-// link. Each reader gets the text of one receive (handshakeText.h).
+// link. Each reader gets one whole text of the peer, as the link machine
+// gathered it (gatheredText.h).
 //
 // A result of 1 tells the link machine the connection is done with
 // g_InactiveHostList: it has become a link (m_HandOver names the active

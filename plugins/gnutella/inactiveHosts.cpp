@@ -3,10 +3,13 @@
 #include <winsock2.h>
 
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "plugins/gnutella/CGnutellaHost.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/clock.h"
+#include "plugins/gnutella/gatheredText.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/handshake.h"
 #include "plugins/gnutella/handshakeText.h"
@@ -81,42 +84,92 @@ int offlineStep(CGnutellaHost* host, int status) {
     return 0;
 }
 
-// A peer may send its first descriptors right behind its handshake, in the
-// same receive: they wait for the descriptor reader, which takes them
-// before anything received later. The link is not yet in the active list.
-void keepBytesBehindHandshake(CGnutellaHost* host, const unsigned char* bytes, std::size_t length) {
-    std::size_t end = HandshakeMessageEnd(bytes, length);
-    if (end == 0 || end >= length)
-        return;
-    host->m_Framing.leftover.data.assign(bytes + end, bytes + length);
-    host->m_Framing.leftover.start = 0;
+// The text each handshake state waits for; false for a state that waits
+// for none.
+bool awaitedIn(std::uint16_t state, awaitedText& awaited) {
+    switch (state) {
+        case linkState::accepted:
+            awaited = awaitedText::firstText;
+            return true;
+        case linkState::requestSent:
+            awaited = awaitedText::connectAnswer;
+            return true;
+        case linkState::answered:
+            awaited = awaitedText::finalReply;
+            return true;
+        default:
+            return false;
+    }
 }
 
-// The bytes received go to the reader of the link's state.
+int readText(CGnutellaHost* host, std::string_view text) {
+    switch (host->m_State) {
+        case linkState::accepted:
+            return HandleIncomingConnection(host, text);
+        case linkState::requestSent:
+            return ReadConnect06Response(host, text);
+        default:
+            return ReadConnectReply(host, text);
+    }
+}
+
+void dropGathered(CGnutellaHost* host) {
+    std::string().swap(host->m_Gathered);
+}
+
+// What came behind the texts read: a link that is up takes it as its first
+// descriptors, before anything received later (it is not yet in the active
+// list). A request's body, and whatever follows a GIV, is nothing this
+// node reads.
+void passOnBytesBehind(CGnutellaHost* host) {
+    if (host->m_HandOver == hostHandOver::activeList && !host->m_Gathered.empty()) {
+        host->m_Framing.leftover.data.assign(host->m_Gathered.begin(), host->m_Gathered.end());
+        host->m_Framing.leftover.start = 0;
+    }
+    dropGathered(host);
+}
+
+// Each text gathered that is whole goes to the reader of the link's state,
+// and the text of the next state (a final reply behind a connect) may have
+// come with it. A text past its bound closes the link, as a silent one is.
+int readGathered(CGnutellaHost* host) {
+    awaitedText awaited;
+    for (;;) {
+        if (!awaitedIn(host->m_State, awaited)) {
+            host->m_Link->close();
+            dropGathered(host);
+            return 1;
+        }
+        gatherVerdict verdict = JudgeGathered(host->m_Gathered, awaited, g_Settings.ConnectString());
+        if (verdict.what == gatherVerdict::waiting)
+            return 0;
+        if (verdict.what == gatherVerdict::oversized) {
+            host->m_Link->close();  // seen as idle at the next step
+            dropGathered(host);
+            return 0;
+        }
+        std::string text = host->m_Gathered.substr(0, verdict.length);
+        host->m_Gathered.erase(0, verdict.length);
+        std::uint16_t state = host->m_State;
+        int result = readText(host, ReceivedText(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+        if (result != 0) {
+            passOnBytesBehind(host);
+            return result;
+        }
+        if (host->m_State == state)
+            return 0;
+    }
+}
+
+// The bytes received join those gathered: a peer's text may come in any
+// number of pieces.
 int readHandshake(CGnutellaHost* host) {
     net::INetDataBuffer* got = host->m_Link->receive();
     if (!got)
         return 0;
-    std::string_view text = ReceivedText(got->data(), got->length());
-    int result;
-    switch (host->m_State) {
-        case linkState::accepted:
-            result = HandleIncomingConnection(host, text);
-            break;
-        case linkState::requestSent:
-            result = ReadConnect06Response(host, text);
-            break;
-        case linkState::answered:
-            result = ReadConnectReply(host, text);
-            break;
-        default:
-            host->m_Link->close();
-            result = 1;
-    }
-    if (host->m_HandOver == hostHandOver::activeList)
-        keepBytesBehindHandshake(host, got->data(), got->length());
+    host->m_Gathered.append(reinterpret_cast<const char*>(got->data()), got->length());
     got->release();  // receive() handed out the caller's reference
-    return result;
+    return readGathered(host);
 }
 
 // A connection a peer opened and has not spoken on: it is counted as being

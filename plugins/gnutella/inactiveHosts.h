@@ -18,10 +18,11 @@ constexpr std::uint32_t acceptedSilenceMs = 3000;
 // status and its state. 1 when the link is done with g_InactiveHostList.
 //
 // Online and connected: a dialled link sends its 0.6 connect; otherwise
-// the bytes received go to the reader of the state, and then an answer
-// still awaited after more than 1000 ms (3000 ms for a peer's final reply,
-// and for the first message of a connection a peer opened) closes the
-// descriptor.
+// the bytes received join those gathered, each whole text goes to the
+// reader of the state (gatheredText.h; one past its bound closes the
+// descriptor), and then an answer still awaited, whole, after more than
+// 1000 ms (3000 ms for a peer's final reply, and for the first message of
+// a connection a peer opened) closes the descriptor.
 // Online and idle: a waiting link is dialled; any other has ended (closed,
 // 1), as has a failed one. Offline: a link being dialled or up closes and
 // waits to be dialled again; an accepted one closes and ends.

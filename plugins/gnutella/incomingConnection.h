@@ -9,7 +9,8 @@ namespace vesk::gnutella {
 
 class CGnutellaHost;
 
-// Classifies the text of the connection's first receive, in this order:
+// Classifies the connection's first text, once whole (the link machine
+// gathers its pieces), in this order:
 // the configured connect string or "GNUTELLA CONNECT/0.4\n\n" (any case) is
 // answered as a 0.4 connect; "GIV " (exact case) goes to the push side;
 // "GET " (any case) to the upload side; "GNUTELLA CONNECT/" (any case) is

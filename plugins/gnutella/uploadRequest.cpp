@@ -259,7 +259,8 @@ int HandleUploadRequest(CGnutellaHost* host, std::string_view text) {
     if (!request && text.find("\r\n\r\n") != std::string_view::npos)
         return refuse(host, 400);  // a whole request for nothing this node serves
     if (!request) {
-        // Perhaps only its first part came: nothing answered, the slot back.
+        // Whole, yet no request and no HTTP end: nothing answered, the slot
+        // back.
         RemoveUploadForIp(host->m_AddressText);
         return 0;
     }
