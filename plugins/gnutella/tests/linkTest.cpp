@@ -519,11 +519,95 @@ TEST_F(LinkTest, WhatAPeerSentInTimeIsReadHoweverLateTheStep) {
     }
 }
 
+// However a peer's handshake texts are cut, or joined in one send, the
+// link ends as it does when each comes whole: the same sends on the wire,
+// up or not, in the same state.
+TEST_F(LinkTest, HandshakesInPiecesEndAsTheSameTextsWhole) {
+    g_Settings.m_MaxIncoming = g_Settings.m_MaxOutgoing = 1000;  // every run's link counts
+    const std::string connect = "GNUTELLA CONNECT/0.6\r\nUser-Agent: Peer/1.0\r\n\r\n";
+    const std::string answer = "GNUTELLA/0.6 200 OK\r\nUser-Agent: Peer/1.0\r\n\r\n";
+    auto bytewise = [](const std::string& text) {
+        std::vector<std::string> pieces;
+        for (char c : text)
+            pieces.push_back(std::string(1, c));
+        return pieces;
+    };
+    auto joined = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* name;
+        bool dialled;                     // this node opened it (else the peer did)
+        std::vector<std::string> texts;   // the peer's texts, each whole
+        std::vector<std::string> pieces;  // the same bytes as they come
+    } cases[] = {
+        {"a 0.6 connect cut after its first line", false, {connect, finalReply},
+         {"GNUTELLA CONNECT/0.6\r\n", "User-Agent: Peer/1.0\r\n\r\n", finalReply}},
+        {"a 0.6 connect a byte at a time", false, {connect, finalReply}, joined(bytewise(connect), {finalReply})},
+        {"a final reply cut inside its status line", false, {connect, finalReply},
+         {connect, "GNUTELLA/0", ".6 200 OK\r\n\r\n"}},
+        {"a 0.6 connect with its final reply in one send", false, {connect, finalReply}, {connect + finalReply}},
+        {"a 0.4 connect cut inside its line", false, {"GNUTELLA CONNECT/0.4\n\n"}, {"GNUTELLA CONN", "ECT/0.4\n", "\n"}},
+        {"an answer cut inside its status line", true, {answer}, {"GNUTELLA/0.", "6 200 OK\r\nUser-Agent: Pe", "er/1.0\r\n\r\n"}},
+        {"an answer a byte at a time", true, {answer}, bytewise(answer)},
+    };
+    // What the link came to: what it sent, and its list, state and kind.
+    auto outcome = [&](bool dialled, const std::vector<std::string>& pieces) {
+        fakeLink* wire = fakeLink::make("10.0.0.9", 6346);
+        wire->addRef();  // the test's
+        wire->addRef();  // the connection's
+        auto* link = new CGnutellaHost(wire);
+        if (dialled) {
+            link->m_Dialled = true;
+            link->m_Kind = linkKind::dialling;
+            link->m_State = linkState::dialled;
+        }
+        link->m_ActivityTime = now();
+        g_Settings.TrackConnectingHost(link->m_Row);
+        {
+            std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+            g_InactiveHostList.items[link->m_Id] = link;
+        }
+        if (dialled)
+            stepInactive();  // the connect sent
+        for (const std::string& piece : pieces) {
+            wire->deliver(bytes(piece.begin(), piece.end()));
+            stepInactive();
+        }
+        // The handshake's texts; descriptors (a Ping has a GUID of its own) by count.
+        std::string sends;
+        int descriptors = 0;
+        for (const bytes& sent : wire->sends()) {
+            std::string text(sent.begin(), sent.end());
+            if (text.compare(0, 8, "GNUTELLA") == 0)
+                sends += text;
+            else
+                ++descriptors;
+        }
+        sends += "| " + std::to_string(descriptors) + " descriptors";
+        CGnutellaHost* up = onlyLink(g_ActiveHostList);
+        std::string summary = sends + (up ? "| up, state " + std::to_string(up->m_State) + ", kind " +
+                                                std::to_string(up->m_Kind)
+                                          : "| not up");
+        DestroyHosts(g_ActiveHostList);
+        DestroyHosts(g_InactiveHostList);
+        wire->release();
+        return summary;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string whole = outcome(c.dialled, c.texts);
+        EXPECT_NE(whole.find("| up"), std::string::npos) << whole;
+        EXPECT_EQ(outcome(c.dialled, c.pieces), whole);
+    }
+}
+
 TEST_F(LinkTest, ConnectionsThatAreNoHandshakeAreRefusedUncounted) {
     const char* firstTexts[] = {
         "HELLO\r\n\r\n",
         "giv 1:00/a\n\n",                                       // a push answer is case-sensitive
-        "GNUTELLA CONNECT/0.6\r\nUser-Agent: x\r\n",            // no blank line
+        "GNUTELLA CONNECT/0.6\r\nUser-Agent: x\n\n",            // no CRLF blank line
         "GNUTELLA CONNECT/06\r\n\r\n",                          // no version dot
         "GNUTELLA CONNECT/0.123456789012345678901\r\n\r\n",     // an over-long version
     };

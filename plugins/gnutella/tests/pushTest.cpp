@@ -16,6 +16,7 @@
 #include "plugins/gnutella/CGnutellaPacket.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/addresses.h"
+#include "plugins/gnutella/clock.h"
 #include "plugins/gnutella/descriptors.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/httpMessages.h"
@@ -416,6 +417,38 @@ TEST_F(PushedDownloads, ThePushGoesOverTheLinkThatSawTheSourceAndItsGivTakesTheD
     EXPECT_EQ(transferOf(r)->code, 0u);
     EXPECT_EQ(transferOf(r)->viaPush, 1);
     EXPECT_EQ(vesk::testing::readFile(downloads.file("song.mp3")), song);
+}
+
+// A GIV that comes in pieces is read once its empty line came, and takes
+// the download as one sent whole does.
+TEST_F(PushedDownloads, AGivInPiecesTakesTheDownload) {
+    g_State.running = 1;  // the link machine's step as online
+    linkThatSaw(sourceServent);
+    ss::IAgent* r = awaitingGiv();
+    ASSERT_TRUE(r);
+    SendRequestedPushes();
+    fakeLink* wire = fakeLink::make("10.0.0.5", 6346);
+    wire->addRef();  // the test's
+    wire->addRef();  // the connection's
+    auto* accepted = new CGnutellaHost(wire);
+    accepted->m_ActivityTime = TickNow();
+    {
+        std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+        g_InactiveHostList.items[accepted->m_Id] = accepted;
+    }
+    for (const char* piece : {"GIV 7:00010203", "0405060708090A0B0C0D0E0F/song.mp3\n", "\n"}) {
+        EXPECT_EQ(stateOf(r), transferState::awaitingGiv);
+        wire->deliver(bytes(piece, piece + std::strlen(piece)));
+        ServiceInactiveHosts();
+    }
+    EXPECT_TRUE(g_InactiveHostList.IsEmpty());
+    EXPECT_EQ(stateOf(r), transferState::requestPending);
+    TransferStep();
+    std::vector<bytes> sends = wire->sends();
+    ASSERT_FALSE(sends.empty());
+    EXPECT_EQ(text(sends.back()), "GET /get/7/song.mp3 HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n");
+    wire->release();
+    g_State.running = 0;
 }
 
 TEST_F(PushedDownloads, ALateGivNeverTakesRunningDownloadsAboveTheLimit) {

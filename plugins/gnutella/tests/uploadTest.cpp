@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -17,12 +18,16 @@
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/clock.h"
 #include "plugins/gnutella/fixedText.h"
+#include "plugins/gnutella/gatheredText.h"
+#include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/downloadActions.h"
 #include "plugins/gnutella/httpMessages.h"
+#include "plugins/gnutella/inactiveHosts.h"
 #include "plugins/gnutella/rateTexts.h"
 #include "plugins/gnutella/transferRows.h"
 #include "plugins/gnutella/moduleLists.h"
 #include "plugins/gnutella/resources.h"
+#include "plugins/gnutella/tests/fakeLink.h"
 #include "plugins/gnutella/tests/scriptedUploader.h"
 #include "plugins/gnutella/tests/uploadFixture.h"
 #include "plugins/gnutella/transferStates.h"
@@ -489,6 +494,169 @@ TEST_F(Uploads, AFileCutShortWhileItIsServedFailsTheUpload) {
         EXPECT_EQ(g_Settings.Counts().uploads, 0u) << cut;
         DestroyHosts(g_TransferHostList);
     }
+}
+
+// Requests on a connection in the link machine's list, over a link in
+// memory from a peer at 10.0.0.9: each piece the peer sends is one receive
+// of its own, and the link machine steps once after each.
+class UploadsInPieces : public Uploads {
+protected:
+    void SetUp() override {
+        Uploads::SetUp();
+        g_State.running = 1;  // the link machine's step as online
+    }
+    void TearDown() override {
+        g_State.running = 0;
+        Uploads::TearDown();
+    }
+    // A connection the peer has just opened, waiting for its first text.
+    // The wire carries the test's reference.
+    fakeLink* accepted() {
+        fakeLink* wire = fakeLink::make("10.0.0.9", 6346);
+        wire->addRef();  // the test's
+        wire->addRef();  // the connection's
+        auto* host = new CGnutellaHost(wire);
+        host->m_ActivityTime = TickNow();
+        g_Settings.TrackConnectingHost(host->m_Row);
+        std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+        g_InactiveHostList.items[host->m_Id] = host;
+        return wire;
+    }
+    static void send(fakeLink* wire, const std::string& piece) {
+        wire->deliver(bytes(piece.begin(), piece.end()));
+        ServiceInactiveHosts();
+    }
+    static bool closed(fakeLink* wire) {
+        std::vector<std::string> events = wire->events();
+        return std::find(events.begin(), events.end(), "close") != events.end();
+    }
+    static std::string sent(fakeLink* wire) {
+        std::string got;
+        for (const bytes& piece : wire->sends())
+            got.append(piece.begin(), piece.end());
+        return got;
+    }
+    // Everything the peer is sent for its pieces, served to the end; a
+    // connection still waiting for more is closed at its silence limit.
+    std::string answerTo(const std::vector<std::string>& pieces) {
+        fakeLink* wire = accepted();
+        for (const std::string& piece : pieces)
+            send(wire, piece);
+        if (!g_InactiveHostList.IsEmpty()) {
+            advance(acceptedSilenceMs + 1);
+            ServiceInactiveHosts();
+            ServiceInactiveHosts();
+        }
+        EXPECT_TRUE(g_InactiveHostList.IsEmpty());
+        EXPECT_TRUE(stepUntil([&] { return wire->status() == net::status::idle; }));
+        std::string got = sent(wire);
+        DestroyHosts(g_TransferHostList);
+        wire->release();
+        return got;
+    }
+    // Cut before each offset.
+    static std::vector<std::string> cut(const std::string& text, std::initializer_list<std::size_t> at) {
+        std::vector<std::string> pieces;
+        std::size_t from = 0;
+        for (std::size_t to : at) {
+            pieces.push_back(text.substr(from, to - from));
+            from = to;
+        }
+        pieces.push_back(text.substr(from));
+        return pieces;
+    }
+    std::string requestLine() { return "GET /get/" + std::to_string(songId) + "/song.mp3 HTTP/1.1\r\n"; }
+};
+
+// However a request is cut, it is answered as the same request sent whole.
+TEST_F(UploadsInPieces, ARequestInPiecesIsAnsweredAsTheSameRequestWhole) {
+    const std::string line = requestLine();
+    const std::string agent = "User-Agent: Servent/1.0\r\n";
+    const std::string range = "Range: bytes=100-199\r\n";
+    const std::string request = line + agent + range + "\r\n";
+    std::string alternates = "X-Alt: ";
+    for (int i = 0; i < 172; ++i)
+        alternates += "10.20." + std::to_string(i) + ".1:6346,";
+    const std::string large = line + agent + alternates + "\r\n" + range + "\r\n";
+    ASSERT_GT(large.size(), 2800u);
+    std::vector<std::string> bytewise;
+    for (char c : request)
+        bytewise.push_back(std::string(1, c));
+    const std::string browser = line + "User-Agent: Mozilla/5.0\r\n\r\n";
+    struct row {
+        const char* name;
+        std::vector<std::string> pieces;
+    } rows[] = {
+        {"after the request line", cut(request, {line.size()})},
+        {"the Range in the second piece", cut(request, {line.size() + agent.size()})},
+        {"inside the request line", cut(request, {line.find("/so") + 3})},
+        {"inside a header name", cut(request, {line.size() + agent.size() + 3})},
+        {"a byte at a time", bytewise},
+        {"a large request in three pieces", cut(large, {1000, 2000})},
+        {"a browser's user agent in the second piece", cut(browser, {line.size()})},
+    };
+    ASSERT_EQ(answerTo({request}), header(100, 100, 199, songSize) + song.substr(100, 100));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string whole;
+        for (const std::string& piece : r.pieces)
+            whole += piece;
+        std::string expected = answerTo({whole});
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(answerTo(r.pieces), expected);
+        EXPECT_EQ(countedUploads(), 0u);
+    }
+}
+
+// Only the header is the request: a body behind it is no header line.
+TEST_F(UploadsInPieces, ARequestsBodyIsNotReadAsItsHeader) {
+    const std::string body = "Range: bytes=5-9\r\n";
+    std::string got = answerTo({requestLine() + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body});
+    EXPECT_EQ(got, header(songSize, 0, songSize - 1, songSize) + song);
+}
+
+// A text that never ends is gathered up to its bound and then closed,
+// unanswered.
+TEST_F(UploadsInPieces, ARequestThatNeverEndsIsClosedAtItsBound) {
+    std::string text = requestLine();
+    while (text.size() + 100 <= gatheredTextLimit)
+        text += "X-Pad: " + std::string(91, 'a') + "\r\n";
+    text += std::string(gatheredTextLimit - text.size(), 'b');
+    fakeLink* wire = accepted();
+    for (const std::string& piece : cut(text, {4000, 8000, 12000}))
+        send(wire, piece);
+    EXPECT_FALSE(closed(wire)) << "within its bound";
+    EXPECT_EQ(g_InactiveHostList.Count(), 1u);
+    send(wire, "b");
+    EXPECT_TRUE(closed(wire));
+    ServiceInactiveHosts();
+    EXPECT_TRUE(g_InactiveHostList.IsEmpty());
+    EXPECT_EQ(sent(wire), "");
+    EXPECT_TRUE(g_TransferHostList.IsEmpty());
+    EXPECT_EQ(countedUploads(), 0u);
+    wire->release();
+}
+
+// A peer that sends its request too slowly is closed at the silence limit
+// of a new connection, counted from its accept however much it sent.
+TEST_F(UploadsInPieces, ASlowSenderIsClosedAtTheSilenceLimit) {
+    const std::string request = requestLine() + "User-Agent: Servent/1.0\r\nRange: bytes=100-199\r\n\r\n";
+    std::vector<std::string> pieces = cut(request, {10, 40, 70});
+    fakeLink* wire = accepted();
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        send(wire, pieces[i]);
+        advance(acceptedSilenceMs / 3);
+    }
+    ServiceInactiveHosts();
+    EXPECT_FALSE(closed(wire)) << "the limit itself is allowed";
+    advance(1);
+    ServiceInactiveHosts();
+    EXPECT_TRUE(closed(wire));
+    send(wire, pieces.back());
+    EXPECT_TRUE(g_InactiveHostList.IsEmpty());
+    EXPECT_EQ(sent(wire), "");
+    EXPECT_EQ(countedUploads(), 0u);
+    wire->release();
 }
 
 }  // namespace
