@@ -55,7 +55,8 @@ std::size_t wholeLength(std::string_view text, awaitedText awaited, std::string_
 }  // namespace
 
 gatherVerdict JudgeGathered(std::string_view gathered, awaitedText awaited, std::string_view connectString) {
-    std::string_view text = ReceivedText(reinterpret_cast<const unsigned char*>(gathered.data()), gathered.size());
+    std::string_view text =
+        ReceivedText(reinterpret_cast<const unsigned char*>(gathered.data()), gathered.size());
     if (!mayBeAwaited(text, awaited, connectString))
         return {gatherVerdict::judge, gathered.size()};
     // An end further on than one past the limit makes it oversized all the same.

@@ -151,7 +151,8 @@ int readGathered(CGnutellaHost* host) {
         std::string text = host->m_Gathered.substr(0, verdict.length);
         host->m_Gathered.erase(0, verdict.length);
         std::uint16_t state = host->m_State;
-        int result = readText(host, ReceivedText(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
+        int result =
+            readText(host, ReceivedText(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
         if (result != 0) {
             passOnBytesBehind(host);
             return result;
