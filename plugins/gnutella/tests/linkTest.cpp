@@ -544,12 +544,16 @@ TEST_F(LinkTest, HandshakesInPiecesEndAsTheSameTextsWhole) {
     } cases[] = {
         {"a 0.6 connect cut after its first line", false, {connect, finalReply},
          {"GNUTELLA CONNECT/0.6\r\n", "User-Agent: Peer/1.0\r\n\r\n", finalReply}},
-        {"a 0.6 connect a byte at a time", false, {connect, finalReply}, joined(bytewise(connect), {finalReply})},
+        {"a 0.6 connect a byte at a time", false, {connect, finalReply},
+         joined(bytewise(connect), {finalReply})},
         {"a final reply cut inside its status line", false, {connect, finalReply},
          {connect, "GNUTELLA/0", ".6 200 OK\r\n\r\n"}},
-        {"a 0.6 connect with its final reply in one send", false, {connect, finalReply}, {connect + finalReply}},
-        {"a 0.4 connect cut inside its line", false, {"GNUTELLA CONNECT/0.4\n\n"}, {"GNUTELLA CONN", "ECT/0.4\n", "\n"}},
-        {"an answer cut inside its status line", true, {answer}, {"GNUTELLA/0.", "6 200 OK\r\nUser-Agent: Pe", "er/1.0\r\n\r\n"}},
+        {"a 0.6 connect with its final reply in one send", false, {connect, finalReply},
+         {connect + finalReply}},
+        {"a 0.4 connect cut inside its line", false, {"GNUTELLA CONNECT/0.4\n\n"},
+         {"GNUTELLA CONN", "ECT/0.4\n", "\n"}},
+        {"an answer cut inside its status line", true, {answer},
+         {"GNUTELLA/0.", "6 200 OK\r\nUser-Agent: Pe", "er/1.0\r\n\r\n"}},
         {"an answer a byte at a time", true, {answer}, bytewise(answer)},
     };
     // What the link came to: what it sent, and its list, state and kind.

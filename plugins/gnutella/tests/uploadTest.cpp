@@ -611,7 +611,8 @@ TEST_F(UploadsInPieces, ARequestInPiecesIsAnsweredAsTheSameRequestWhole) {
 // Only the header is the request: a body behind it is no header line.
 TEST_F(UploadsInPieces, ARequestsBodyIsNotReadAsItsHeader) {
     const std::string body = "Range: bytes=5-9\r\n";
-    std::string got = answerTo({requestLine() + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body});
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    std::string got = answerTo({requestLine() + length + "\r\n" + body});
     EXPECT_EQ(got, header(songSize, 0, songSize - 1, songSize) + song);
 }
 
