@@ -2,9 +2,10 @@
 // listener thread: a "GIV " line answering one of this node's pushes and a
 // "GET " request for a shared file. Each takes the accepted connection and
 // its first text and returns as the classifier does: 1 when the connection
-// is done with g_InactiveHostList, 0 to classify its next text. A connection kept as an upload is handed to g_TransferHostList
-// (m_HandOver): the link machine moves it there once it has taken it out
-// of its own list; any other result of 1 destroys the accepted record.
+// is done with g_InactiveHostList, 0 to classify its next text. A
+// connection kept as an upload is handed to g_TransferHostList (m_HandOver):
+// the link machine moves it there once it has taken it out of its own
+// list; any other result of 1 destroys the accepted record.
 #pragma once
 
 #include <string_view>
