@@ -53,6 +53,8 @@ endif()
 # winedbg off: a crash then ends the test at once (its "wine: Unhandled" line
 # still fails it) instead of keeping Wine alive until the time-out.
 set(VESK_TEST_ENV "WINEDEBUG=-all" "WINEPREFIX=${VESK_WINEPREFIX}" "WINEDLLOVERRIDES=winedbg.exe=d")
+# Runs a GoogleTest program for CTest (and for scripts that run one).
+set(VESK_GOOGLE_TEST ${CMAKE_SOURCE_DIR}/testing/googleTest.sh)
 
 function(vesk_compile_options target)
   target_compile_options(${target} PRIVATE ${VESK_WARNINGS})
@@ -93,7 +95,11 @@ function(vesk_add_test name)
   if(T_PROGRAM_ONLY)
     return()
   endif()
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VESK_TESTS})
+  # Through googleTest.sh: passed only when the program ran to its end and
+  # ran a test, not on its exit code alone.
+  add_test(NAME ${name}
+    COMMAND bash ${VESK_GOOGLE_TEST} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>
+    WORKING_DIRECTORY ${VESK_TESTS})
   # A crash is a failure even when Wine's exit code would not say so.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENV}" TIMEOUT 1800
                        FAIL_REGULAR_EXPRESSION "wine: Unhandled")
@@ -114,7 +120,7 @@ endfunction()
 #   vesk_add_dpi_test(<name> <program> <dpi> <filter>)
 function(vesk_add_dpi_test name program dpi filter)
   add_test(NAME ${name}
-    COMMAND bash ${CMAKE_SOURCE_DIR}/testing/atDpi.sh ${dpi} ${CMAKE_CROSSCOMPILING_EMULATOR}
+    COMMAND bash ${VESK_GOOGLE_TEST} bash ${CMAKE_SOURCE_DIR}/testing/atDpi.sh ${dpi} ${CMAKE_CROSSCOMPILING_EMULATOR}
       ${VESK_TESTS}/${program}.exe --gtest_filter=${filter}
     WORKING_DIRECTORY ${VESK_TESTS})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENV}" TIMEOUT 1800

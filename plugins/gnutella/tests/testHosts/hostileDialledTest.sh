@@ -9,6 +9,7 @@
 # Exit code 77 (skipped) where network namespaces cannot be made.
 set -uo pipefail
 . "$(dirname "$0")/testHosts.sh"
+googleTest=$(cd "$(dirname "$0")/../../../../testing" && pwd)/googleTest.sh
 hosts_begin "$@"
 
 address=198.18.7.1
@@ -22,5 +23,7 @@ cp -a "$HOSTS_PREFIX" "$prefix" 2>/dev/null
 [ -f "$prefix/system.reg" ] && [ -f "$prefix/user.reg" ] || hosts_fail "cannot copy the Wine prefix"
 
 cd "$HOSTS_BUILD/tests" || hosts_fail "no tests folder"
-ip netns exec "$ns" env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d \
+# Read as CTest reads every test program: through googleTest.sh.
+bash "$googleTest" \
+  ip netns exec "$ns" env WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d \
   VESK_TEST_ADDRESS="$address" "$HOSTS_WINE" gnutella_hostile_dialled_tests.exe
