@@ -378,55 +378,114 @@ TEST(Driver, ReadsTheFocusOnceTheThreadHasEndedWhatItWasDoing) {
     ::CloseHandle(goOn);
 }
 
-// A window that answers the session's end as told and records how the end
-// was told to it.
+// A process of the test's own (fixtures\sessionEndWindow.exe) with a
+// hidden window of the class that answers the session's end as told and
+// records how the end was told to it: an agreed "end" ends the process the
+// driver is pointed at, and must not end the test's.
 const char* const sessionClass = "VeskDriverTestSession";
-LRESULT queryAnswer = TRUE;
-std::vector<std::string> sessionTold;
 
-LRESULT CALLBACK answerSessionEnd(HWND window, UINT message, WPARAM w, LPARAM l) {
-    switch (message) {
-        case WM_QUERYENDSESSION:
-            sessionTold.push_back("query " + std::to_string(l));
-            return queryAnswer;
-        case WM_ENDSESSION:
-            sessionTold.push_back("end " + std::to_string(w) + " " + std::to_string(l));
-            return 0;
-        default:
-            return ::DefWindowProcA(window, message, w, l);
+class sessionEndProcess {
+public:
+    sessionEndProcess(const std::string& windowClass, bool agrees, const std::string& record)
+        : windowClass_(windowClass) {
+        std::string line = "\"" + fixturesDir() + "\\sessionEndWindow.exe\" " + windowClass + " " +
+                           (agrees ? "1" : "0") + " \"" + record + "\"";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started = {};
+        if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+            return;
+        ::CloseHandle(started.hThread);
+        process_ = started.hProcess;
     }
+    ~sessionEndProcess() {
+        if (process_) {
+            if (Running())
+                ::TerminateProcess(process_, 1);
+            ::CloseHandle(process_);
+        }
+    }
+    sessionEndProcess(const sessionEndProcess&) = delete;
+    sessionEndProcess& operator=(const sessionEndProcess&) = delete;
+
+    // Its window once made; null when the process did not make it.
+    HWND Window() const {
+        for (DWORD start = ::GetTickCount(); process_ && Running() && ::GetTickCount() - start < 60000;
+             ::Sleep(20)) {
+            if (HWND window = ::FindWindowA(windowClass_.c_str(), nullptr))
+                return window;
+        }
+        return nullptr;
+    }
+    bool Running() const { return process_ && ::WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+    // Closes its window when it still runs; true once the process has ended.
+    bool End() {
+        if (Running()) {
+            HWND window = ::FindWindowA(windowClass_.c_str(), nullptr);
+            if (!window || !::PostMessageA(window, WM_CLOSE, 0, 0))
+                return false;
+        }
+        return process_ && ::WaitForSingleObject(process_, 60000) == WAIT_OBJECT_0;
+    }
+
+private:
+    std::string windowClass_;
+    HANDLE process_ = nullptr;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, next; at < text.size(); at = next + 1) {
+        next = text.find('\n', at);
+        if (next == std::string::npos)
+            next = text.size();
+        lines.push_back(text.substr(at, next - at));
+    }
+    return lines;
 }
 
-// As the system tells it: TRUE only when the query was agreed to, and a
-// refused end ends nothing. (An agreed "end" ends the window's process, the
-// test's own here: the session-end script covers it.)
+// As the system tells it: TRUE only when the query was agreed to, a
+// refused end ends nothing, and an agreed "end" ends the window's process
+// once told.
 TEST(Driver, TellsTheSessionsEndAsTheSystemDoes) {
-    threadWindow window(sessionClass, answerSessionEnd, RECT{100, 100, 200, 150});
-    ASSERT_NE(window.get(), nullptr);
-    ::ShowWindow(window.get(), SW_HIDE);  // as a frame still starting
+    tempDir records;
     std::string program = "\"" + testsDir() + "\\vskdrive.exe\" end-session ";
-    std::string at = std::string(" --in ") + sessionClass + " --hidden";
     const std::string closeApp = std::to_string(ENDSESSION_CLOSEAPP);
     struct row {
         const char* how;
-        LRESULT agrees;
+        bool agrees;
         unsigned long exitCode;
         std::vector<std::string> told;
+        bool ended;  // the driver ended the window's process
     } rows[] = {
-        {"cancel", TRUE, 0, {"query 0", "end 0 0"}},
-        {"end", FALSE, 1, {"query 0", "end 0 0"}},
-        {"closeapp", TRUE, 0, {"query " + closeApp, "end 1 " + closeApp}},
-        {"closeapp", FALSE, 1, {"query " + closeApp, "end 0 " + closeApp}},
+        {"cancel", true, 0, {"query 0", "end 0 0"}, false},
+        {"end", true, 0, {"query 0", "end 1 0"}, true},
+        {"end", false, 1, {"query 0", "end 0 0"}, false},
+        {"closeapp", true, 0, {"query " + closeApp, "end 1 " + closeApp}, false},
+        {"closeapp", false, 1, {"query " + closeApp, "end 0 " + closeApp}, false},
     };
+    int n = 0;
     for (const row& r : rows) {
-        queryAnswer = r.agrees;
-        sessionTold.clear();
+        // A class of each row's own: no window of an earlier process is found.
+        std::string windowClass = sessionClass + std::to_string(++n);
+        std::string record = records.file(windowClass + ".txt");
+        sessionEndProcess answering(windowClass, r.agrees, record);
+        ASSERT_NE(answering.Window(), nullptr) << "the window of the process of row " << n;
         std::string printed;
-        EXPECT_EQ(runProgram(program + r.how + at, printed), r.exitCode) << r.how << " " << r.agrees;
-        EXPECT_EQ(printed, std::to_string(r.agrees) + "\r\n") << r.how;
-        EXPECT_EQ(sessionTold, r.told) << r.how << " " << r.agrees;
+        EXPECT_EQ(runProgram(program + r.how + " --in " + windowClass + " --hidden", printed), r.exitCode)
+            << r.how << " " << r.agrees;
+        EXPECT_EQ(printed, std::string(r.agrees ? "1" : "0") + "\r\n") << r.how;
+        EXPECT_EQ(answering.Running(), !r.ended) << r.how << " " << r.agrees;
+        EXPECT_TRUE(answering.End()) << r.how << " " << r.agrees;
+        EXPECT_EQ(Lines(readFile(record)), r.told) << r.how << " " << r.agrees;
     }
-    EXPECT_EQ(runProgram(program + "cancel --in " + sessionClass), 1ul) << "a hidden window found without --hidden";
+    std::string windowClass = sessionClass + std::string("Hidden");
+    std::string record = records.file(windowClass + ".txt");
+    sessionEndProcess answering(windowClass, true, record);
+    ASSERT_NE(answering.Window(), nullptr);
+    EXPECT_EQ(runProgram(program + "cancel --in " + windowClass), 1ul) << "a hidden window found without --hidden";
+    EXPECT_TRUE(answering.End());
+    EXPECT_EQ(readFile(record), "") << "a window not found is told nothing";
 }
 
 TEST(ImageStats, ColoursAreCountedAndAnyChangedPixelOrSizeChangesTheDigest) {
