@@ -95,11 +95,21 @@ walk_firstStart() {
     hosts_fail "cannot set the windows unmanaged"
 }
 
-# Starts A and waits for its main window with the layout's last window.
+# Starts A and waits for its main window with the layout's last window; a
+# start that does not lay out shows the end of its log and Wine's output
+# (the folder goes with the test) and whether it still runs.
 walk_start() {
+  local pid
   DISPLAY=$WALK_DISPLAY hosts_start a
-  drive find --wait 90 "${frame[@]}" --in "$dockClass" --caption View >/dev/null ||
+  if ! drive find --wait 90 "${frame[@]}" --in "$dockClass" --caption View >/dev/null; then
+    eval "pid=\$HOSTS_PID_a"
+    if kill -0 "$pid" 2>/dev/null; then
+      hosts_report a "still running"
+    else
+      hosts_report a "ended by itself"
+    fi
     hosts_fail "the main window did not show its layout"
+  fi
   sleep 1
 }
 
