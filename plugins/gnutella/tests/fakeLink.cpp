@@ -1,9 +1,13 @@
 #include "plugins/gnutella/tests/fakeLink.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "extern/net/CNetDataBuffer.h"
 #include "plugins/gnutella/CGnutellaHost.h"
+#include "plugins/gnutella/CGnutellaSettings.h"
+#include "plugins/gnutella/clock.h"
+#include "plugins/gnutella/moduleLists.h"
 
 namespace vesk::gnutella::test {
 
@@ -21,6 +25,23 @@ public:
 
 fakeLink* fakeLink::make(const char* address, unsigned short port) {
     return new capsule<fakeLink>(address, port);
+}
+
+fakeLink* fakeLink::listInactive(const char* address, bool dialled) {
+    fakeLink* wire = make(address, 6346);
+    wire->addRef();  // the test's
+    wire->addRef();  // the connection's
+    auto* host = new CGnutellaHost(wire);
+    if (dialled) {
+        host->m_Dialled = true;
+        host->m_Kind = linkKind::dialling;
+        host->m_State = linkState::dialled;
+    }
+    host->m_ActivityTime = TickNow();
+    g_Settings.TrackConnectingHost(host->m_Row);
+    std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+    g_InactiveHostList.items[host->m_Id] = host;
+    return wire;
 }
 
 fakeLink* fakeLink::takeOver(CGnutellaHost* host) {

@@ -35,6 +35,12 @@ public:
     // sent; the caller holds whatever lock guards the connection's list.
     // With the test's reference.
     static fakeLink* takeOver(CGnutellaHost* host);
+    // A connection over a new link in memory from address, listed in
+    // g_InactiveHostList as the listener lists one it accepted (its row
+    // tracked as connecting, its first bytes awaited from now), or, dialled,
+    // one this node opened and is about to send its connect on. With the
+    // test's reference; the connection holds its own.
+    static fakeLink* listInactive(const char* address, bool dialled = false);
 
     fakeLink(const char* address, unsigned short port);
 

@@ -479,25 +479,13 @@ TEST_F(LinkTest, WhatAPeerSentInTimeIsReadHoweverLateTheStep) {
     for (const auto& c : cases) {
         for (bool sent : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (sent ? ", sent" : ", nothing sent"));
-            fakeLink* wire = fakeLink::make("10.0.0.9", 6346);
-            wire->addRef();  // the test's
-            wire->addRef();  // the connection's
-            auto* link = new CGnutellaHost(wire);
-            if (c.dialled) {
-                link->m_Dialled = true;
-                link->m_Kind = linkKind::dialling;
-                link->m_State = linkState::dialled;
-            }
-            link->m_ActivityTime = now();
-            g_Settings.TrackConnectingHost(link->m_Row);
-            {
-                std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
-                g_InactiveHostList.items[link->m_Id] = link;
-            }
+            fakeLink* wire = fakeLink::listInactive("10.0.0.9", c.dialled);
             if (!c.leadIn.empty())
                 wire->deliver(bytes(c.leadIn.begin(), c.leadIn.end()));
             if (c.waiting != linkState::accepted)
                 stepInactive();  // the connect sent, or the peer's connect answered
+            CGnutellaHost* link = onlyLink(g_InactiveHostList);
+            ASSERT_NE(link, nullptr);
             ASSERT_EQ(link->m_State, c.waiting);
             wire->clearSends();
             if (sent)
@@ -558,21 +546,7 @@ TEST_F(LinkTest, HandshakesInPiecesEndAsTheSameTextsWhole) {
     };
     // What the link came to: what it sent, and its list, state and kind.
     auto outcome = [&](bool dialled, const std::vector<std::string>& pieces) {
-        fakeLink* wire = fakeLink::make("10.0.0.9", 6346);
-        wire->addRef();  // the test's
-        wire->addRef();  // the connection's
-        auto* link = new CGnutellaHost(wire);
-        if (dialled) {
-            link->m_Dialled = true;
-            link->m_Kind = linkKind::dialling;
-            link->m_State = linkState::dialled;
-        }
-        link->m_ActivityTime = now();
-        g_Settings.TrackConnectingHost(link->m_Row);
-        {
-            std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
-            g_InactiveHostList.items[link->m_Id] = link;
-        }
+        fakeLink* wire = fakeLink::listInactive("10.0.0.9", dialled);
         if (dialled)
             stepInactive();  // the connect sent
         for (const std::string& piece : pieces) {

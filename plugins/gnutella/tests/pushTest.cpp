@@ -16,7 +16,6 @@
 #include "plugins/gnutella/CGnutellaPacket.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/addresses.h"
-#include "plugins/gnutella/clock.h"
 #include "plugins/gnutella/descriptors.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/httpMessages.h"
@@ -427,15 +426,7 @@ TEST_F(PushedDownloads, AGivInPiecesTakesTheDownload) {
     ss::IAgent* r = awaitingGiv();
     ASSERT_TRUE(r);
     SendRequestedPushes();
-    fakeLink* wire = fakeLink::make("10.0.0.5", 6346);
-    wire->addRef();  // the test's
-    wire->addRef();  // the connection's
-    auto* accepted = new CGnutellaHost(wire);
-    accepted->m_ActivityTime = TickNow();
-    {
-        std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
-        g_InactiveHostList.items[accepted->m_Id] = accepted;
-    }
+    fakeLink* wire = fakeLink::listInactive("10.0.0.5");
     for (const char* piece : {"GIV 7:00010203", "0405060708090A0B0C0D0E0F/song.mp3\n", "\n"}) {
         EXPECT_EQ(stateOf(r), transferState::awaitingGiv);
         wire->deliver(bytes(piece, piece + std::strlen(piece)));

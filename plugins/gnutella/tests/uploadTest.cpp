@@ -510,18 +510,7 @@ protected:
         Uploads::TearDown();
     }
     // A connection the peer has just opened, waiting for its first text.
-    // The wire carries the test's reference.
-    fakeLink* accepted() {
-        fakeLink* wire = fakeLink::make("10.0.0.9", 6346);
-        wire->addRef();  // the test's
-        wire->addRef();  // the connection's
-        auto* host = new CGnutellaHost(wire);
-        host->m_ActivityTime = TickNow();
-        g_Settings.TrackConnectingHost(host->m_Row);
-        std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
-        g_InactiveHostList.items[host->m_Id] = host;
-        return wire;
-    }
+    static fakeLink* accepted() { return fakeLink::listInactive("10.0.0.9"); }
     static void send(fakeLink* wire, const std::string& piece) {
         wire->deliver(bytes(piece.begin(), piece.end()));
         ServiceInactiveHosts();
