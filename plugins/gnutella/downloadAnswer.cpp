@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "plugins/gnutella/httpMessages.h"
+#include "plugins/gnutella/lineEnds.h"
 
 namespace vesk::gnutella {
 
@@ -52,8 +53,7 @@ bool BeginsLikeHttp(const std::string& bytes) {
 }
 
 std::size_t AnswerHeaderLength(const std::string& bytes) {
-    std::size_t end = bytes.find("\r\n\r\n");
-    return end == std::string::npos ? 0 : end + 4;
+    return TextThroughEmptyLine(bytes);
 }
 
 namespace {
@@ -70,26 +70,11 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The lines of the header, each without its line end ("\r\n", or a bare
-// "\n" as some send it).
-std::vector<std::string_view> headerLines(std::string_view header) {
-    std::vector<std::string_view> lines;
-    while (!header.empty()) {
-        std::size_t end = header.find('\n');
-        std::string_view line = header.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        header = end == std::string_view::npos ? std::string_view() : header.substr(end + 1);
-    }
-    return lines;
-}
-
 }  // namespace
 
 answerHeader ReadAnswerHeader(const std::string& lowerHeader) {
     answerHeader answer;
-    std::vector<std::string_view> lines = headerLines(lowerHeader);
+    std::vector<std::string_view> lines = LinesOf(lowerHeader);
     if (lines.empty())
         return answer;
     if (!ReadHttpStatus(lines.front(), answer.status))
@@ -101,9 +86,11 @@ answerHeader ReadAnswerHeader(const std::string& lowerHeader) {
         if (line.empty())
             break;
         if (isBlank(line.front())) {
-            if (i == 1)
+            // A fold under the status line or under a line that names
+            // nothing adds to what is not known: a coding may hide there.
+            if (!named)
                 answer.readable = false;
-            else if (named) {
+            else {
                 std::string_view more = trimmed(line);
                 std::string& value = answer.fields.back().value;
                 if (!more.empty())

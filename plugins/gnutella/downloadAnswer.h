@@ -22,7 +22,9 @@ std::string DownloadRequestText(std::uint32_t index, const char* name, std::uint
 // The bytes so far may begin an answer: their first four characters (or
 // fewer, while fewer arrived) are "HTTP" in any case.
 bool BeginsLikeHttp(const std::string& bytes);
-// The length of the header with its empty line, 0 while it is incomplete.
+// The length of the header through its first empty line, 0 while it is
+// incomplete; a LF ends a line with or without a CR before it
+// (lineEnds.h), as for the status line and the header's lines.
 std::size_t AnswerHeaderLength(const std::string& bytes);
 
 // An answer's status and header lines, read once from the lower-case
@@ -36,8 +38,9 @@ struct headerField {
 struct answerHeader {
     std::uint32_t status = 0;  // 0 when the status line holds none
     std::vector<headerField> fields;
-    // False when a continuation line has no header line before it: what it
-    // adds to is not known.
+    // False when a continuation line has no named header line before it
+    // (it is right under the status line, or under a line without a
+    // colon): what it adds to is not known.
     bool readable = true;
 };
 answerHeader ReadAnswerHeader(const std::string& lowerHeader);

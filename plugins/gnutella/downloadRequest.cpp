@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "core/text.h"
 #include "extern/rsrc/rsrcIds.h"
@@ -16,6 +17,7 @@
 #include "plugins/gnutella/fixedText.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/httpMessages.h"
+#include "plugins/gnutella/lineEnds.h"
 #include "plugins/gnutella/localFiles.h"
 #include "plugins/gnutella/rateTexts.h"
 #include "plugins/gnutella/resources.h"
@@ -296,9 +298,10 @@ int ReadDownloadResponse(CGnutellaHost* host, net::INetDataBuffer* data) {
     // out of step, and the rest is asked for on a new one.
     if (!BeginsLikeHttp(bytes))
         return transfer->followUp ? askAfreshAfterFollowUp(host) : endDownloadNow(host, 993);
-    std::size_t lineEnd = bytes.find("\r\n");
-    if (lineEnd != std::string::npos) {
-        std::string statusLine = bytes.substr(0, lineEnd);
+    std::size_t behindStatus = 0;
+    std::string_view statusText;
+    if (NextLine(bytes, behindStatus, statusText)) {
+        std::string statusLine(statusText);
         int status = ParseHttpStatus(statusLine.c_str(), transfer->code);
         if (status < 0)
             return endDownloadNow(host, 993);

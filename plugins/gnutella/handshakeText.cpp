@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plugins/gnutella/addresses.h"
+#include "plugins/gnutella/lineEnds.h"
 
 namespace vesk::gnutella {
 
@@ -58,15 +59,9 @@ std::string_view ReceivedText(const unsigned char* bytes, std::size_t length) {
 }
 
 std::size_t HandshakeMessageEnd(const unsigned char* bytes, std::size_t length) {
-    for (std::size_t i = 0; bytes && i + 1 < length; ++i) {
-        if (bytes[i] != '\n')
-            continue;
-        if (bytes[i + 1] == '\n')
-            return i + 2;
-        if (bytes[i + 1] == '\r' && i + 2 < length && bytes[i + 2] == '\n')
-            return i + 3;
-    }
-    return 0;
+    if (!bytes)
+        return 0;
+    return TextThroughEmptyLine(std::string_view(reinterpret_cast<const char*>(bytes), length));
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {

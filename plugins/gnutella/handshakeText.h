@@ -44,7 +44,7 @@ constexpr std::size_t xTryAnswerEntries = 10;  // hosts offered in a busy answer
 std::string_view ReceivedText(const unsigned char* bytes, std::size_t length);
 
 // Where a handshake message in the received bytes ends: just behind its
-// first empty line ("\n\n" or "\n\r\n"), or 0 when it has none. What
+// first empty line (TextThroughEmptyLine), or 0 when it has none. What
 // follows in the same receive is the peer's first descriptors.
 std::size_t HandshakeMessageEnd(const unsigned char* bytes, std::size_t length);
 

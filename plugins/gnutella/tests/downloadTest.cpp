@@ -310,6 +310,10 @@ TEST_F(Downloads, AnswersThatEndADownloadAsFailed) {
          SendsAndCloses("HTTP/1.1 404 Not Found\r\n\r\n"),
          404,
          {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_START, IDS_GNU_ACTION_RETRY}},
+        {"404 in bare LF, the connection held",
+         SendsAndHolds("HTTP/1.1 404 Not Found\nServer: a\n\n"),
+         404,
+         {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_START, IDS_GNU_ACTION_RETRY}},
         {"a status without a text",
          SendsAndCloses("HTTP/1.1 416 Range Not Satisfiable\r\n\r\n"),
          416,
@@ -388,14 +392,19 @@ TEST_F(Downloads, AnAnswerThatCameBeforeTheSourceWentIsRead) {
 // text, asks the same source for the rest and ends byte for byte.
 TEST_F(Downloads, ASourceThatCapsItsAnswersIsAskedForTheRestUntilTheFileIsWhole) {
     const std::size_t cap = 512 * 1024, size = 3 * cap + 1000;
-    std::string file = FileBytes(13, 0, size);
+    // Each answer's body holds a header's end soon after its start.
+    std::string file = WithHeaderEnds(FileBytes(13, 0, size), {5000, cap + 5000, 2 * cap + 5000, 3 * cap + 500});
     struct row {
         const char* name;
         bool closeAfterEach;
         int connections;
+        const char* lineEnd;
+        const char* emptyLine;
     } rows[] = {
-        {"follow-ups on the same connection", false, 1},
-        {"an error text and the close after each answer", true, 4},
+        {"follow-ups on the same connection", false, 1, "\r\n", "\r\n"},
+        {"an error text and the close after each answer", true, 4, "\r\n", "\r\n"},
+        {"follow-ups answered in bare LF", false, 1, "\n", "\n"},
+        {"follow-ups answered in bare LF, the empty line in CR LF", false, 1, "\n", "\r\n"},
     };
     for (const row& t : rows) {
         SCOPED_TRACE(t.name);
@@ -405,8 +414,9 @@ TEST_F(Downloads, ASourceThatCapsItsAnswersIsAskedForTheRestUntilTheFileIsWhole)
         for (int k = 0; k < t.connections; ++k)
             // The follow-up is waited for as a servent does (90 s), so that
             // a slow step on a busy machine is no missed follow-up.
-            source.then(CapsAnswers({file, cap, 90000, t.closeAfterEach, &lock, &requests}));
-        std::string name = t.closeAfterEach ? "capped2.bin" : "capped1.bin";
+            source.then(
+                CapsAnswers({file, cap, 90000, t.closeAfterEach, &lock, &requests, "", t.lineEnd, t.emptyLine}));
+        std::string name = "capped" + std::to_string(&t - rows) + ".bin";
         ref<ss::IAgent> row = resultRow(name, static_cast<std::uint32_t>(size), source.port());
         ss::IAgent* r = row.get();
         ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
@@ -574,7 +584,8 @@ TEST_F(Downloads, AWholeAnswerOfAnotherLengthIsAnotherFile) {
 // coding; the answers this client and current servents send are read.
 TEST_F(Downloads, AnAnswerWhoseBytesAreNotTheFilesAsTheyComeIsNotWritten) {
     const std::uint32_t size = 100000;
-    std::string file = FileBytes(18, 0, size);
+    // A header's end early in the body, as any binary file may hold one.
+    std::string file = WithHeaderEnds(FileBytes(18, 0, size), {5000, 9000});
     const std::string gzipped = FileBytes(19, 0, size + 68);
     const std::string length = "Content-Length: " + std::to_string(size) + "\r\n";
     const std::string wholeRange = "Content-Range: bytes 0-99999/100000\r\n";
@@ -598,6 +609,14 @@ TEST_F(Downloads, AnAnswerWhoseBytesAreNotTheFilesAsTheyComeIsNotWritten) {
         {"this client's own answer", "HTTP 200 OK\r\nServer: Pelloran v3.1.3\r\nContent-type:application/binary\r\n"
                                      "Content-length: 100000\r\nContent-range: bytes=0-99999/100000\r\n\r\n" + file, 0},
         {"a folded line of another name", "HTTP/1.1 200 OK\r\nServer: a\r\n b\r\n" + length + "\r\n" + file, 0},
+        {"a fold under a line that names nothing",
+         "HTTP/1.1 200 OK\r\nServer: a\r\nno name\r\n Content-Encoding: gzip\r\n\r\n" + gzipped, 990},
+        {"a 200 in bare LF", "HTTP/1.1 200 OK\nServer: a\nContent-Length: 100000\n\n" + file, 0},
+        {"a 206 of the whole file in bare LF",
+         "HTTP/1.1 206 Partial Content\nContent-Range: bytes 0-99999/100000\nContent-Length: 100000\n\n" + file, 0},
+        {"a 200 whose last line ends in a bare LF",
+         "HTTP/1.1 200 OK\r\nServer: a\r\nContent-Length: 100000\n\r\n" + file, 0},
+        {"a 200 in gzip in bare LF", "HTTP/1.1 200 OK\nContent-Encoding: gzip\n\n" + gzipped, 990},
     };
     expectFreshAnswersRead(rows, file);
 }
@@ -643,7 +662,8 @@ TEST_F(Downloads, BytesPastAnAnswersLengthAreNeverWritten) {
 // connections answer from the byte asked.
 TEST_F(Downloads, WhatAnAnswerToAResumeWritesIntoTheFile) {
     const std::uint32_t size = 3000, held = 1000;
-    std::string file = FileBytes(42, 0, size);
+    // Headers' ends in the part still missing, as any binary file may hold.
+    std::string file = WithHeaderEnds(FileBytes(42, 0, size), {1500, 2500});
     std::string changed = FileBytes(43, 0, size + 5);
     const std::string gzipped = FileBytes(44, 0, size + 68);
     auto gzipRanged = [](const std::string& length) {
@@ -686,6 +706,14 @@ TEST_F(Downloads, WhatAnAnswerToAResumeWritesIntoTheFile) {
                                      "Content-length: 2000\r\nContent-range: bytes=1000-2999/3000\r\n\r\n" +
                                          file.substr(held), 0},
         {"a range from elsewhere", ranged(2000, "2999", "3000", 1000) + file.substr(2000), 998},
+        {"a fold under a line that names nothing", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-2999/3000"
+                                                   "\r\nno name\r\n Content-Encoding: gzip\r\n\r\n" +
+                                                       gzipped.substr(held), 990},
+        {"a 206 in bare LF", "HTTP/1.1 206 Partial Content\nContent-Range: bytes 1000-2999/3000\nContent-Length: 2000"
+                             "\n\n" + file.substr(held), 0},
+        {"a 206 whose last lines end in a bare LF", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-2999/3000"
+                                                    "\nContent-Length: 2000\n\r\n" + file.substr(held), 0},
+        {"a 200 of the whole file in bare LF", "HTTP/1.1 200 OK\nContent-Length: 3000\n\n" + file, 0},
     };
     int n = 0;
     for (const row& t : rows) {

@@ -11,6 +11,7 @@
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/downloadAnswer.h"
 #include "plugins/gnutella/httpMessages.h"
+#include "plugins/gnutella/lineEnds.h"
 #include "plugins/gnutella/resources.h"
 #include "plugins/gnutella/tests/gnutellaFixture.h"
 
@@ -179,8 +180,39 @@ TEST(DownloadAnswer, PrefixAndHeaderEnd) {
     EXPECT_TRUE(BeginsLikeHttp("HT")) << "more may come";
     EXPECT_FALSE(BeginsLikeHttp("ICY 200 OK"));
     EXPECT_FALSE(BeginsLikeHttp("HX"));
-    EXPECT_EQ(AnswerHeaderLength("HTTP/1.1 200 OK\r\nA: b\r\n\r\nbody"), 25u);
-    EXPECT_EQ(AnswerHeaderLength("HTTP/1.1 200 OK\r\nA: b\r\n"), 0u);
+}
+
+// One rule for every line of a peer's HTTP text: a LF ends a line, a CR
+// before it belongs to the end. The header ends at its first empty line
+// however its lines end, never at a CR LF CR LF of the body behind it.
+TEST(DownloadAnswer, TheHeaderEndsAtItsFirstEmptyLineWhateverEndsItsLines) {
+    struct row {
+        const char* name;
+        std::string bytes;
+        std::size_t end;
+    } rows[] = {
+        {"CR LF", "HTTP/1.1 200 OK\r\nA: b\r\n\r\nbody\r\n\r\n", 25},
+        {"bare LF", "HTTP/1.1 200 OK\nA: b\n\nbody\r\n\r\n", 22},
+        {"bare LF, then an empty line in CR LF", "HTTP/1.1 200 OK\r\nA: b\n\r\nbody\r\n\r\n", 24},
+        {"CR LF, then an empty line in a bare LF", "HTTP/1.1 200 OK\r\nA: b\r\n\nbody\r\n\r\n", 24},
+        {"a status line alone", "HTTP/1.1 200 OK\n\nbody", 17},
+        {"incomplete", "HTTP/1.1 200 OK\r\nA: b\r\n", 0},
+        {"a CR alone ends nothing", "HTTP/1.1 200 OK\r\nA: b\r\r\rbody", 0},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(AnswerHeaderLength(r.bytes), r.end) << r.name;
+}
+
+TEST(LineEnds, LinesEndAtALfWithOrWithoutTheCrBeforeIt) {
+    EXPECT_EQ(LinesOf("a\r\nb\n\r\nc\r"), (std::vector<std::string_view>{"a", "b", "", "c"}));
+    EXPECT_EQ(LinesOf(""), std::vector<std::string_view>{});
+    std::size_t at = 0;
+    std::string_view line;
+    ASSERT_TRUE(NextLine("GET / HTTP/1.0\nRange", at, line));
+    EXPECT_EQ(line, "GET / HTTP/1.0");
+    EXPECT_EQ(at, 15u);
+    EXPECT_FALSE(NextLine("GET / HTTP/1.0\nRange", at, line)) << "no end yet";
+    EXPECT_EQ(at, 15u);
 }
 
 // A header as the answer reader sees it; a piece without a status line
@@ -298,7 +330,7 @@ TEST(DownloadAnswer, ATotalOtherThanTheListedSizeNamesAnotherFile) {
 TEST(DownloadAnswer, HeaderLinesAreReadOnceWithTheirFoldsAndBlanks) {
     answerHeader answer = ReadAnswerHeader(
         "http/1.1 206 partial\r\ntransfer-encoding: identity\r\n \tchunked \r\nserver : a\r\nno colon here\r\n"
-        "\tignored\r\ncontent-length:\t5\nx: \r\n\r\n");
+        "content-length:\t5\nx: \r\n\r\n");
     EXPECT_TRUE(answer.readable);
     EXPECT_EQ(answer.status, 206u);
     std::vector<std::pair<std::string, std::string>> fields;
@@ -308,6 +340,9 @@ TEST(DownloadAnswer, HeaderLinesAreReadOnceWithTheirFoldsAndBlanks) {
                           {"transfer-encoding", "identity chunked"}, {"server", "a"}, {"content-length", "5"}, {"x", ""}}));
 
     EXPECT_FALSE(ReadAnswerHeader("http/1.1 200 ok\r\n chunked\r\ncontent-length: 5\r\n\r\n").readable);
+    EXPECT_FALSE(ReadAnswerHeader("http/1.1 200 ok\r\nno colon\r\n content-encoding: gzip\r\n\r\n").readable)
+        << "a fold under a line that names nothing";
+    EXPECT_FALSE(ReadAnswerHeader("http/1.1 200 ok\nserver: a\nno colon\n\tx: y\n\n").readable);
     EXPECT_EQ(ReadAnswerHeader("icy 200 ok\r\n\r\n").status, 200u);
     EXPECT_EQ(ReadAnswerHeader("http/1.1 ok\r\n\r\n").status, 0u);
 }

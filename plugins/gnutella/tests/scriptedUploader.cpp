@@ -129,9 +129,10 @@ scriptedUploader::script CapsAnswers(const cappedSource& source) {
             }
             std::size_t from = std::min(requestedStart(c.request), size);
             std::size_t to = std::min(from + source.cap, size);
-            std::string answer = "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(from) + "-" +
-                                 std::to_string(to - 1) + "/" + std::to_string(size) +
-                                 "\r\nContent-Length: " + std::to_string(to - from) + "\r\n\r\n";
+            const std::string& end = source.lineEnd;
+            std::string answer = "HTTP/1.1 206 Partial Content" + end + "Content-Range: bytes " +
+                                 std::to_string(from) + "-" + std::to_string(to - 1) + "/" + std::to_string(size) +
+                                 end + "Content-Length: " + std::to_string(to - from) + end + source.emptyLine;
             if (!c.send(answer + source.file.substr(from, to - from) + source.pastLength))
                 return;
             if (to == size) {
@@ -149,6 +150,14 @@ scriptedUploader::script CapsAnswers(const cappedSource& source) {
 std::string FileBytes(unsigned seed, std::size_t from, std::size_t count) {
     std::vector<unsigned char> bytes = net::test::pattern(seed, from, count);
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::string WithHeaderEnds(std::string file, const std::vector<std::size_t>& offsets) {
+    for (std::size_t at : offsets) {
+        (void)file.at(at + 3);  // throws for an offset too near the end: no file grows
+        file.replace(at, 4, "\r\n\r\n");
+    }
+    return file;
 }
 
 }  // namespace vesk::gnutella::test

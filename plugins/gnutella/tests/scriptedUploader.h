@@ -88,7 +88,8 @@ scriptedUploader::script SendsAndCloses(std::string bytes);
 // and closes right after every answer instead. Each request it reads is
 // added to requests (guarded by the caller's lock). pastLength is sent
 // right after each answer's body, as a source that sends more than its
-// Content-Range and Content-Length announce does.
+// Content-Range and Content-Length announce does. The answer's lines end
+// in lineEnd, its empty line in emptyLine.
 struct cappedSource {
     std::string file;
     std::size_t cap;
@@ -97,10 +98,15 @@ struct cappedSource {
     std::mutex* lock;
     std::vector<std::string>* requests;
     std::string pastLength = std::string();
+    std::string lineEnd = "\r\n";
+    std::string emptyLine = "\r\n";
 };
 scriptedUploader::script CapsAnswers(const cappedSource& source);
 
 // The bytes of a test file: a pattern that shows loss, order and corruption.
 std::string FileBytes(unsigned seed, std::size_t from, std::size_t count);
+// The file with a CR LF CR LF (an HTTP header's end, as any binary file may
+// hold one) at each offset.
+std::string WithHeaderEnds(std::string file, const std::vector<std::size_t>& offsets);
 
 }  // namespace vesk::gnutella::test
