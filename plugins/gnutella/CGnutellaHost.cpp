@@ -52,6 +52,11 @@ CGnutellaHost::~CGnutellaHost() {
     }
 }
 
+void CGnutellaHost::ForgetConnectionBytes() {
+    std::string().swap(m_Gathered);
+    m_Framing = framingState();
+}
+
 CGnutellaHost* NewTransferHost(net::ITCPDescriptor* link) {
     if (!link)
         return nullptr;

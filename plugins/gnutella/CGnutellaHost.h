@@ -68,6 +68,10 @@ public:
 
     // Both made at construction; false when the factory gave none.
     bool HasRowAndLock() const { return m_Row && m_Lock; }
+    // What was gathered and framed belongs to one connection: let go of
+    // when it ends and before the next one starts, so that no byte of it
+    // is read on another. By the thread that serves the link.
+    void ForgetConnectionBytes();
 
     std::atomic<bool> m_Connected{false};  // its TCP status was seen connected in the handshake
     std::atomic<bool> m_Closing{false};    // set under m_Lock when the object goes

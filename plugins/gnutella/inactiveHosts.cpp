@@ -52,6 +52,7 @@ void tellFailedDial(CGnutellaHost* host) {
 
 // The connection ended or failed: out of its count, closed.
 int linkEnded(CGnutellaHost* host) {
+    host->ForgetConnectionBytes();
     UntrackLinkByKind(host);
     MarkInactiveLink(host, linkKind::closed, false);
     return 1;

@@ -41,6 +41,7 @@ int CloseHost(CGnutellaHost* host) {
     if (kind != linkKind::none)
         TouchHost(host);
     ClearRoutingMemory(host);
+    host->ForgetConnectionBytes();
     return host->m_Link->close();
 }
 
@@ -48,6 +49,7 @@ void ConnectHost(CGnutellaHost* host) {
     if (!host)
         return;
     host->m_Dialled = true;
+    host->ForgetConnectionBytes();
     if (!IsOnline()) {
         MarkInactiveLink(host, linkKind::waiting, false);
         return;

@@ -20,13 +20,15 @@ void UntrackLinkByKind(CGnutellaHost* host);
 
 // Closes the link's descriptor. A counted link (kind neither none nor
 // waiting) is first taken out of its count and marked closed; its row is
-// refreshed unless it was none. The result of the descriptor's close, 0
-// without one.
+// refreshed unless it was none. What the connection brought is let go
+// (ForgetConnectionBytes). The result of the descriptor's close, 0 without
+// one.
 int CloseHost(CGnutellaHost* host);
 
 // Dials the link's host name, or its address text when it has none, while
 // the node is online (kind dialling, grey row shown); offline it is only
-// marked waiting. Sets the dialled flag either way.
+// marked waiting. Sets the dialled flag either way; the new connection
+// starts with no byte of an earlier one.
 void ConnectHost(CGnutellaHost* host);
 
 // An outgoing link in its dial, its handshake or up (states dialled,

@@ -1,6 +1,7 @@
 #include "plugins/gnutella/network.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
@@ -10,6 +11,7 @@
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/addresses.h"
 #include "plugins/gnutella/clock.h"
+#include "plugins/gnutella/fixedText.h"
 #include "plugins/gnutella/CGnutellaHost.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/moduleLists.h"
@@ -77,20 +79,39 @@ void listenOnPort(net::ITCPDescriptor* listener) {
         g_Settings.m_OwnAddress.Set(own);
 }
 
-// Connections a peer opened that have not spoken yet (a connection this
-// node opened to answer a push waits in the same state: not counted).
-std::size_t acceptedWaiting() {
+// Connections a peer opened whose first text has not come whole yet (a
+// connection this node opened to answer a push waits in the same state:
+// not counted): all of them, and those from one address.
+struct waitingSlots {
+    std::size_t total = 0;
+    std::size_t ofAddress = 0;
+};
+waitingSlots acceptedWaiting(const char* address) {
     std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
-    std::size_t waiting = 0;
-    for (const auto& entry : g_InactiveHostList.items)
-        if (entry.second->m_State == linkState::accepted && !entry.second->m_Dialled)
-            ++waiting;
+    waitingSlots waiting;
+    for (const auto& entry : g_InactiveHostList.items) {
+        const CGnutellaHost* host = entry.second;
+        if (host->m_State != linkState::accepted || host->m_Dialled)
+            continue;
+        ++waiting.total;
+        if (std::strcmp(host->m_AddressText, address) == 0)
+            ++waiting.ofAddress;
+    }
     return waiting;
+}
+
+bool roomToWait(net::ITCPDescriptor* accepted) {
+    // One that does not fit (no dotted address is that long) is counted as
+    // the host's own field keeps it: empty.
+    char address[addressTextSize] = {};
+    CopyWhole(address, accepted->addressText());
+    waitingSlots waiting = acceptedWaiting(address);
+    return waiting.total < acceptedWaitingLimit && waiting.ofAddress < acceptedWaitingPerAddress;
 }
 
 // Takes over the accepted connection (the caller's reference from accept).
 int enterAccepted(net::ITCPDescriptor* accepted) {
-    if (!IsOnline() || acceptedWaiting() >= acceptedWaitingLimit) {
+    if (!IsOnline() || !roomToWait(accepted)) {
         accepted->close();
         accepted->release();
         return 0;

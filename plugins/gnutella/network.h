@@ -31,6 +31,9 @@ void ListenAgain();
 // more is closed as it comes, so that silent peers cannot pile up records,
 // rows and sockets (each ends after acceptedSilenceMs, inactiveHosts.h).
 constexpr std::size_t acceptedWaitingLimit = 16;
+// Of those, what one address may hold: a peer that opens connections and
+// trickles its texts leaves the other slots to everyone else.
+constexpr std::size_t acceptedWaitingPerAddress = 4;
 
 // How long a port the system refused waits before it is listened on again.
 constexpr unsigned long listenRetryMs = 5000;
@@ -40,8 +43,9 @@ constexpr unsigned long listenRetryMs = 5000;
 // refuses (another program holds it) is tried again every
 // listenRetryMs, told once in the log and at each try in the status bar,
 // and its taking after all is told too. It takes one waiting connection: closed at once while the node
-// is offline or acceptedWaitingLimit accepted connections wait for their
-// first bytes, else entered into g_InactiveHostList as an accepted link
+// is offline, acceptedWaitingLimit accepted connections wait for their
+// first text or acceptedWaitingPerAddress of them come from its address,
+// else entered into g_InactiveHostList as an accepted link
 // counted as being connected, its activity time now. 0, or -1 without a
 // listener or when the link could not be made.
 int AcceptIncoming();

@@ -84,7 +84,32 @@ protected:
     }
 
     static unsigned long rowColour(CGnutellaHost* link) { return link->m_Row->GetProperty("TC").asUlong(); }
+
+    // The node goes offline and online again: the one dialled host is
+    // dialled again, and the peer takes the new connection and reads its
+    // connect.
+    void offlineAndDialledAgain(plainListener& listener, peerSocket& again) {
+        on_disconnect();
+        ServiceActiveHosts();
+        stepInactive();
+        CGnutellaHost* waiting = onlyLink(g_InactiveHostList);
+        ASSERT_NE(waiting, nullptr);
+        ASSERT_EQ(waiting->m_Kind, linkKind::waiting);
+        on_connect();
+        stepInactive();
+        again.s = listener.acceptOne();
+        ASSERT_NE(again.s, INVALID_SOCKET);
+        ASSERT_TRUE(stepUntil([&] { return waiting->m_State == linkState::requestSent; }));
+        EXPECT_EQ(peerReads(again, request06.size()), request06);
+    }
 };
+
+// A Ping for this node, one hop left.
+const std::string pingForUs = [] {
+    const unsigned char bytes[23] = {0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51,
+                                     0x51, 0x51, 0x51, 0x51, function::ping, 1, 0, 0, 0, 0, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}();
 
 TEST_F(LinkTest, DiallingSendsTheConnectAndAnAcceptedLinkGetsTheFinalReply) {
     plainListener listener;
@@ -196,7 +221,7 @@ TEST_F(LinkTest, AtTheOutgoingLimitNoConnectIsSent) {
 }
 
 TEST_F(LinkTest, OnlyAFewAcceptedConnectionsWaitForTheirFirstBytesTheRestAreClosedAtOnce) {
-    std::vector<peerSocket> peers(acceptedWaitingLimit);
+    std::vector<peerSocket> peers(acceptedWaitingPerAddress);
     for (std::size_t i = 0; i < peers.size(); ++i) {
         peers[i].s = plainConnect(listenPort());
         ASSERT_TRUE(stepUntil([&] { return g_InactiveHostList.Count() == i + 1; }));
@@ -208,16 +233,67 @@ TEST_F(LinkTest, OnlyAFewAcceptedConnectionsWaitForTheirFirstBytesTheRestAreClos
     }
     for (const peerSocket& peer : peers)
         EXPECT_FALSE(peerClosedNow(peer));
-    EXPECT_EQ(g_InactiveHostList.Count(), acceptedWaitingLimit);
-    EXPECT_EQ(g_Settings.Counts().connecting, acceptedWaitingLimit);
+    EXPECT_EQ(g_InactiveHostList.Count(), acceptedWaitingPerAddress);
+    EXPECT_EQ(g_Settings.Counts().connecting, acceptedWaitingPerAddress);
 
     // One that speaks is served and makes room for the next.
     ASSERT_TRUE(peerSends(peers[0], "GNUTELLA CONNECT/0.4\n\n"));
     ASSERT_TRUE(stepUntil([] { return !g_ActiveHostList.IsEmpty(); }));
     peerSocket next;
     next.s = plainConnect(listenPort());
-    ASSERT_TRUE(stepUntil([] { return g_InactiveHostList.Count() == acceptedWaitingLimit; }));
+    ASSERT_TRUE(stepUntil([] { return g_InactiveHostList.Count() == acceptedWaitingPerAddress; }));
     EXPECT_FALSE(peerClosedNow(next));
+}
+
+// One address holds at most its share of the slots where accepted
+// connections wait for their first text: a peer that opens connections
+// and trickles its texts leaves the others to everyone else. The total
+// bound stays, and connections this node opened to answer a push count
+// for neither.
+TEST_F(LinkTest, OneAddressHoldsOnlyItsShareOfTheWaitingSlots) {
+    // Connections waiting from other addresses, each holding its share.
+    auto others = [](std::size_t count) {
+        std::vector<std::string> addresses;
+        for (std::size_t i = 0; i < count; ++i)
+            addresses.push_back("10.0.0." + std::to_string(1 + i / acceptedWaitingPerAddress));
+        return addresses;
+    };
+    auto times = [](const char* address, std::size_t count) { return std::vector<std::string>(count, address); };
+    struct row {
+        const char* name;
+        std::vector<std::string> waiting;  // accepted connections already waiting, by address
+        bool dialled;                      // they are this node's own, answering pushes
+        bool taken;                        // a connection from 127.0.0.1 then
+    } rows[] = {
+        {"its address at its share", times("127.0.0.1", acceptedWaitingPerAddress), false, false},
+        {"its address below its share", times("127.0.0.1", acceptedWaitingPerAddress - 1), false, true},
+        {"another address at its share", times("10.0.0.1", acceptedWaitingPerAddress), false, true},
+        {"its own dialled connections", times("127.0.0.1", acceptedWaitingPerAddress), true, true},
+        {"every slot held by others", others(acceptedWaitingLimit), false, false},
+        {"one slot left", others(acceptedWaitingLimit - 1), false, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<fakeLink*> wires;
+        for (const std::string& address : r.waiting)
+            wires.push_back(fakeLink::listInactive(address.c_str(), r.dialled));
+        const std::size_t listed = g_InactiveHostList.Count();
+        peerSocket peer;
+        peer.s = plainConnect(listenPort());
+        if (r.taken) {
+            EXPECT_TRUE(stepUntil([&] { return g_InactiveHostList.Count() == listed + 1; }));
+            EXPECT_FALSE(peerClosedNow(peer));
+        } else {
+            EXPECT_TRUE(stepUntil([&] { return peerClosedNow(peer); })) << "closed at once";
+            EXPECT_EQ(g_InactiveHostList.Count(), listed);
+        }
+        for (fakeLink* wire : wires)
+            EXPECT_EQ(wire->status(), net::status::connected) << "those waiting stay";
+        DestroyHosts(g_InactiveHostList);
+        g_Settings.Clear();
+        for (fakeLink* wire : wires)
+            wire->release();
+    }
 }
 
 // A port another program holds (a second copy of the client, another
@@ -696,6 +772,59 @@ TEST_F(LinkTest, GoingOfflineClosesLinksAndOnlineDialsTheOutgoingOnesAgain) {
     ASSERT_NE(again.s, INVALID_SOCKET);
     ASSERT_TRUE(stepUntil([&] { return waiting->m_State == linkState::requestSent; }));
     EXPECT_EQ(peerReads(again, request06.size()), request06);
+}
+
+// What a connection brought belongs to it: an answer half in when the
+// node went offline is not read in front of the next connection's answer,
+// which refuses the link.
+TEST_F(LinkTest, ATextHalfInWhenTheConnectionEndedIsNotReadOnTheNextOne) {
+    plainListener listener;
+    peerSocket peer;
+    dialPeer(listener, peer);
+    CGnutellaHost* link = onlyLink(g_InactiveHostList);
+    ASSERT_NE(link, nullptr);
+    const std::string half = "GNUTELLA/0.6 200 OK\r\nUser-Agent: Stale\r\n";
+    ASSERT_TRUE(peerSends(peer, half));
+    ASSERT_TRUE(stepUntil([&] { return link->m_Gathered.size() == half.size(); }));
+
+    peerSocket again;
+    offlineAndDialledAgain(listener, again);
+    ASSERT_TRUE(peerSends(again, "GNUTELLA/0.6 503 Busy\r\n\r\n"));
+    ASSERT_TRUE(stepUntil([] { return g_InactiveHostList.IsEmpty(); }));
+    EXPECT_TRUE(g_ActiveHostList.IsEmpty()) << "a refusal is no link";
+    bool closed = false;
+    EXPECT_TRUE(net::test::receiveUntilClosed(again, closed, 10000).empty()) << "no final reply to a refusal";
+    EXPECT_TRUE(closed);
+}
+
+// The same for a link that was up: half a descriptor in when the node
+// went offline is not joined to the first one of the next connection.
+TEST_F(LinkTest, ADescriptorHalfInWhenTheLinkWentIsNotJoinedToTheNextConnectionsFirst) {
+    plainListener listener;
+    peerSocket peer;
+    dialPeer(listener, peer);
+    ASSERT_TRUE(peerSends(peer, "GNUTELLA/0.6 200 OK\r\n\r\n"));
+    ASSERT_TRUE(stepUntil([] { return !g_ActiveHostList.IsEmpty(); }));
+    CGnutellaHost* link = onlyLink(g_ActiveHostList);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(peerReads(peer, finalReply.size()), finalReply);
+    const std::size_t half = 12;
+    ASSERT_TRUE(peerSends(peer, pingForUs.substr(0, half)));
+    ASSERT_TRUE(net::test::waitFor([&] {
+        ServiceActiveHost(link);
+        return link->m_Framing.partial.size() == half;
+    }));
+
+    peerSocket again;
+    offlineAndDialledAgain(listener, again);
+    ASSERT_TRUE(peerSends(again, "GNUTELLA/0.6 200 OK\r\n\r\n" + pingForUs));
+    ASSERT_TRUE(stepUntil([] { return !g_ActiveHostList.IsEmpty(); }));
+    ASSERT_TRUE(net::test::waitFor([&] {
+        ServiceActiveHost(link);
+        return link->m_ReceivedCount + link->m_GarbageCount > 0;
+    }));
+    EXPECT_EQ(link->m_ReceivedCount, 1u);
+    EXPECT_EQ(link->m_GarbageCount, 0u);
 }
 
 TEST_F(LinkTest, TheLastLinkGoingWhileOnlineShowsTheNodeStillConnecting) {

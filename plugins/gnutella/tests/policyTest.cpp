@@ -14,7 +14,9 @@
 #include "plugins/gnutella/dialling.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/hostCache.h"
+#include "plugins/gnutella/network.h"
 #include "plugins/gnutella/protocol.h"
+#include "plugins/gnutella/tests/fakeLink.h"
 #include "plugins/gnutella/tests/linkFixture.h"
 #include "plugins/gnutella/tests/scriptedDescriptor.h"
 #include "plugins/gnutella/workerThreads.h"
@@ -101,12 +103,18 @@ TEST_F(PolicyTest, WithNoLinkUpThreeCachedHostsAreDialledThenOnePerTurn) {
 TEST_F(PolicyTest, SilentAcceptedConnectionsEndAfter3000MsAndThePolicyDialsCachedHostsAgain) {
     for (unsigned short port = 1; port <= 3; ++port)
         cacheHost("127.0.0.1", port);
+    // As many as one address may hold, and the rest from others.
+    const std::size_t enough = g_Settings.m_MinTotalConnections;
+    ASSERT_GT(enough, acceptedWaitingPerAddress);
     std::vector<SOCKET> silent;
-    for (std::size_t i = 1; i <= 5; ++i) {
+    for (std::size_t i = 1; i <= acceptedWaitingPerAddress; ++i) {
         silent.push_back(net::test::plainConnect(listenPort()));
         ASSERT_TRUE(stepUntil([&] { return g_InactiveHostList.Count() == i; }));
     }
-    EXPECT_EQ(g_Settings.Counts().connecting, 5u);
+    std::vector<fakeLink*> fromElsewhere;
+    while (g_InactiveHostList.Count() < enough)
+        fromElsewhere.push_back(fakeLink::listInactive(("10.0.0." + std::to_string(fromElsewhere.size() + 1)).c_str()));
+    EXPECT_EQ(g_Settings.Counts().connecting, enough);
     MaintainConnections();
     EXPECT_EQ(g_InactiveHostList.Count(), 5u) << "5 being connected: nothing is dialled";
 
@@ -120,6 +128,10 @@ TEST_F(PolicyTest, SilentAcceptedConnectionsEndAfter3000MsAndThePolicyDialsCache
     for (SOCKET s : silent) {
         EXPECT_TRUE(peerSeesClose(s));
         net::test::closePlain(s);
+    }
+    for (fakeLink* wire : fromElsewhere) {
+        EXPECT_EQ(wire->status(), net::status::idle);
+        wire->release();
     }
     MaintainConnections();
     EXPECT_EQ(takeDials(), ports({1, 2, 3}));
