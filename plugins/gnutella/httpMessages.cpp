@@ -10,6 +10,7 @@
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaHost.h"
 #include "plugins/gnutella/fixedText.h"
+#include "plugins/gnutella/lineEnds.h"
 #include "plugins/gnutella/resources.h"
 #include "vesk/net.h"
 
@@ -53,23 +54,20 @@ bool startsWithNoCase(const std::string& text, std::size_t at, const char* prefi
 // one leading blank dropped. false when absent; failed when the line has no
 // end.
 bool headerValue(const std::string& headers, const char* name, std::string& out, bool& failed) {
-    for (std::size_t at = 0; at < headers.size();) {
-        std::size_t end = headers.find("\r\n", at);
-        if (startsWithNoCase(headers, at, name)) {
-            if (end == std::string::npos) {
-                failed = true;
-                return false;
-            }
-            std::size_t from = at + std::strlen(name);
-            if (from < end && headers[from] == ' ')
-                ++from;
-            out = headers.substr(from, end - from);
+    const std::size_t nameLength = std::strlen(name);
+    std::size_t at = 0;
+    std::string_view line;
+    while (NextLine(headers, at, line)) {
+        if (line.size() >= nameLength && _strnicmp(line.data(), name, nameLength) == 0) {
+            line.remove_prefix(nameLength);
+            if (!line.empty() && line.front() == ' ')
+                line.remove_prefix(1);
+            out = std::string(line);
             return true;
         }
-        if (end == std::string::npos)
-            break;
-        at = end + 2;
     }
+    if (startsWithNoCase(headers, at, name))
+        failed = true;
     return false;
 }
 
@@ -119,11 +117,14 @@ CGnutellaHTTP* ParseHttpRequestText(const char* bytes, std::size_t length) {
     if (!bytes)
         return nullptr;
     std::string text(bytes, strnlen(bytes, length));
-    std::size_t blank = text.find(' ');
-    std::size_t lineEnd = text.find("\r\n");
-    if (blank == std::string::npos || lineEnd == std::string::npos || blank > lineEnd)
+    std::size_t behindLine = 0;
+    std::string_view firstLine;
+    if (!NextLine(text, behindLine, firstLine))
         return nullptr;
-    std::string line = text.substr(0, lineEnd);
+    std::string line(firstLine);
+    std::size_t blank = line.find(' ');
+    if (blank == std::string::npos)
+        return nullptr;
     std::size_t lastBlank = line.rfind(' ');
     if (!startsWithNoCase(line, lastBlank, " HTTP"))
         return nullptr;
@@ -138,12 +139,12 @@ CGnutellaHTTP* ParseHttpRequestText(const char* bytes, std::size_t length) {
     std::unique_ptr<CGnutellaHTTP> request(new (std::nothrow) CGnutellaHTTP());
     if (!request)
         return nullptr;
-    CopyText(request->method, text.substr(0, blank));
+    CopyText(request->method, line.substr(0, blank));
     CopyText(request->requestLine, requestLine);
     request->majorVersion = number(version.substr(0, dot));
     request->minorVersion = number(version.substr(dot + 1));
 
-    std::string headers = text.substr(lineEnd + 2), found;
+    std::string headers = text.substr(behindLine), found;
     bool failed = false;
     if (headerValue(headers, "Connection:", found, failed))
         CopyText(request->connection, found);

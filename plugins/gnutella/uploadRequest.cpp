@@ -20,6 +20,7 @@
 #include "plugins/gnutella/handshake.h"
 #include "plugins/gnutella/httpMessages.h"
 #include "plugins/gnutella/incomingTransfers.h"
+#include "plugins/gnutella/lineEnds.h"
 #include "plugins/gnutella/linkControl.h"
 #include "plugins/gnutella/localFiles.h"
 #include "plugins/gnutella/rateTexts.h"
@@ -256,7 +257,7 @@ int HandleUploadRequest(CGnutellaHost* host, std::string_view text) {
         return 1;
     }
     std::unique_ptr<CGnutellaHTTP> request(ParseHttpRequestText(text.data(), text.size()));
-    if (!request && text.find("\r\n\r\n") != std::string_view::npos)
+    if (!request && TextThroughEmptyLine(text) != 0)
         return refuse(host, 400);  // a whole request for nothing this node serves
     if (!request) {
         // Whole, yet no request and no HTTP end: nothing answered, the slot

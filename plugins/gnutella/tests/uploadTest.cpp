@@ -597,6 +597,36 @@ TEST_F(UploadsInPieces, ARequestInPiecesIsAnsweredAsTheSameRequestWhole) {
     }
 }
 
+// HTTP lets a server take a bare LF as a line end, and peers send both:
+// a request whose lines end so, whole or in pieces, is answered as the
+// same request in CR LF; never left unanswered.
+TEST_F(UploadsInPieces, ARequestInBareLfOrMixedLineEndsIsAnsweredAsInCrLf) {
+    const std::string path = "/get/" + std::to_string(songId) + "/song.mp3";
+    auto request = [&](const char* line, const char* range, const char* empty) {
+        return "GET " + path + " HTTP/1.0" + line + "Range: bytes=100-199" + range + empty;
+    };
+    const std::string bareLf = request("\n", "\n", "\n");
+    struct row {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::string sameInCrLf;
+    } rows[] = {
+        {"bare LF", {bareLf}, request("\r\n", "\r\n", "\r\n")},
+        {"bare LF in pieces", cut(bareLf, {3, path.size() + 14, path.size() + 16}), request("\r\n", "\r\n", "\r\n")},
+        {"the Range in a bare LF, the rest in CR LF", {request("\r\n", "\n", "\r\n")}, request("\r\n", "\r\n", "\r\n")},
+        {"the empty line in a bare LF", {request("\r\n", "\r\n", "\n")}, request("\r\n", "\r\n", "\r\n")},
+        {"a request for nothing served", {"GET /nothing HTTP/1.0\n\n"}, "GET /nothing HTTP/1.0\r\n\r\n"},
+    };
+    ASSERT_EQ(answerTo({request("\r\n", "\r\n", "\r\n")}), header(100, 100, 199, songSize) + song.substr(100, 100));
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string expected = answerTo({r.sameInCrLf});
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(answerTo(r.pieces), expected);
+        EXPECT_EQ(countedUploads(), 0u);
+    }
+}
+
 // Only the header is the request: a body behind it is no header line.
 TEST_F(UploadsInPieces, ARequestsBodyIsNotReadAsItsHeader) {
     const std::string body = "Range: bytes=5-9\r\n";
