@@ -78,13 +78,34 @@ function(vesk_add_plugin name)
       RUNTIME_OUTPUT_DIRECTORY ${out} LIBRARY_OUTPUT_DIRECTORY ${out})
 endfunction()
 
+# A CTest entry that runs a GoogleTest program (the command given) through
+# googleTest.sh: passed only when the program ran to its end and ran a test
+# that was not skipped, not on its exit code alone. <may_skip_all> true is
+# for an entry whose every test may need what some machines lack: all
+# skipped, it is reported skipped instead of failed.
+#   vesk_add_google_test_entry(<name> <may_skip_all> <command> [arguments])
+function(vesk_add_google_test_entry name may_skip_all)
+  set(check bash ${VESK_GOOGLE_TEST})
+  if(may_skip_all)
+    list(APPEND check --may-skip-all)
+  endif()
+  add_test(NAME ${name} COMMAND ${check} ${ARGN} WORKING_DIRECTORY ${VESK_TESTS})
+  # A crash is a failure even when Wine's exit code would not say so.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENV}" TIMEOUT 1800
+                       FAIL_REGULAR_EXPRESSION "wine: Unhandled")
+  if(may_skip_all)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+endfunction()
+
 # A GoogleTest program run by CTest under Wine.
-#   vesk_add_test(<name> [PROGRAM_ONLY] SOURCES ... [LIBS ...] [DEPENDS ...])
+#   vesk_add_test(<name> [PROGRAM_ONLY] [MAY_SKIP_ALL] SOURCES ... [LIBS ...] [DEPENDS ...])
 # DEPENDS names targets that must be built before the test runs (modules
 # it loads, programs it starts). PROGRAM_ONLY builds the program without a
 # test of its own: a test that prepares its setting (a script) runs it.
+# MAY_SKIP_ALL: its tests may all skip (see vesk_add_google_test_entry).
 function(vesk_add_test name)
-  cmake_parse_arguments(T "PROGRAM_ONLY" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "PROGRAM_ONLY;MAY_SKIP_ALL" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   vesk_compile_options(${name})
   target_link_libraries(${name} PRIVATE vesk_testing ${T_LIBS} gtest vesk_test_main)
@@ -95,14 +116,7 @@ function(vesk_add_test name)
   if(T_PROGRAM_ONLY)
     return()
   endif()
-  # Through googleTest.sh: passed only when the program ran to its end and
-  # ran a test, not on its exit code alone.
-  add_test(NAME ${name}
-    COMMAND bash ${VESK_GOOGLE_TEST} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>
-    WORKING_DIRECTORY ${VESK_TESTS})
-  # A crash is a failure even when Wine's exit code would not say so.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENV}" TIMEOUT 1800
-                       FAIL_REGULAR_EXPRESSION "wine: Unhandled")
+  vesk_add_google_test_entry(${name} ${T_MAY_SKIP_ALL} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
 endfunction()
 
 # A test that a bash script runs, given the build folder, the emulator and
@@ -117,14 +131,12 @@ endfunction()
 
 # A test program run again as on a screen of another DPI (a copy of the test
 # prefix with that LogPixels), with a GoogleTest filter of its tests.
-#   vesk_add_dpi_test(<name> <program> <dpi> <filter>)
+#   vesk_add_dpi_test(<name> <program> <dpi> <filter> [MAY_SKIP_ALL])
 function(vesk_add_dpi_test name program dpi filter)
-  add_test(NAME ${name}
-    COMMAND bash ${VESK_GOOGLE_TEST} bash ${CMAKE_SOURCE_DIR}/testing/atDpi.sh ${dpi} ${CMAKE_CROSSCOMPILING_EMULATOR}
-      ${VESK_TESTS}/${program}.exe --gtest_filter=${filter}
-    WORKING_DIRECTORY ${VESK_TESTS})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VESK_TEST_ENV}" TIMEOUT 1800
-                       FAIL_REGULAR_EXPRESSION "wine: Unhandled")
+  cmake_parse_arguments(D "MAY_SKIP_ALL" "" "" ${ARGN})
+  vesk_add_google_test_entry(${name} ${D_MAY_SKIP_ALL}
+    bash ${CMAKE_SOURCE_DIR}/testing/atDpi.sh ${dpi} ${CMAKE_CROSSCOMPILING_EMULATOR}
+      ${VESK_TESTS}/${program}.exe --gtest_filter=${filter})
 endfunction()
 
 # A resource-only library (no code, no entry point) built from .rc files:
