@@ -44,6 +44,18 @@ fakeLink* fakeLink::listInactive(const char* address, bool dialled) {
     return wire;
 }
 
+fakeLink* fakeLink::listActive(const char* address, CGnutellaHost*& host) {
+    fakeLink* wire = make(address, 6346);
+    wire->addRef();  // the test's
+    wire->addRef();  // the connection's, as accept() hands it out
+    host = new CGnutellaHost(wire);
+    host->m_State = linkState::built;
+    host->m_Kind = linkKind::incomingUp;
+    std::lock_guard<std::recursive_mutex> hold(g_ActiveHostList.guard);
+    g_ActiveHostList.items[host->m_Id] = host;
+    return wire;
+}
+
 fakeLink* fakeLink::takeOver(CGnutellaHost* host) {
     lockGuard locked(host->m_Lock);
     fakeLink* wire = make(host->m_Link->addressText(), host->m_Link->port());

@@ -41,6 +41,11 @@ public:
     // one this node opened and is about to send its connect on. With the
     // test's reference; the connection holds its own.
     static fakeLink* listInactive(const char* address, bool dialled = false);
+    // A link that is up, over a new link in memory from address, listed in
+    // g_ActiveHostList as an incoming link whose handshake is done; its
+    // connection into host. With the test's reference; the connection
+    // holds its own.
+    static fakeLink* listActive(const char* address, CGnutellaHost*& host);
 
     fakeLink(const char* address, unsigned short port);
 

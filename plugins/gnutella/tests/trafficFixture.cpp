@@ -85,17 +85,9 @@ void trafficFixture::TearDown() {
 }
 
 trafficFixture::peer trafficFixture::addPeer(const char* address) {
-    fakeLink* link = fakeLink::make(address, 6346);
-    link->addRef();  // the fixture's
-    link->addRef();  // the link's, as accept() hands it out
-    auto* host = new CGnutellaHost(link);
-    host->m_State = linkState::built;
-    host->m_Kind = linkKind::incomingUp;
-    {
-        std::lock_guard<std::recursive_mutex> hold(g_ActiveHostList.guard);
-        g_ActiveHostList.items[host->m_Id] = host;
-    }
-    peers.push_back({link, host});
+    peer p{};
+    p.link = fakeLink::listActive(address, p.host);
+    peers.push_back(p);
     return peers.back();
 }
 
