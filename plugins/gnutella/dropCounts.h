@@ -10,7 +10,8 @@ namespace vesk::gnutella {
 
 enum class dropReason {
     garbage,               // a chunk with no valid descriptor start in it
-    malformed,             // shorter than its function needs, or its length field lies
+    malformed,             // shorter than its function needs, its length field lies, or a Push's
+                           // extension block lacks its marker
     unknownFunction,       // a function code no handler takes
     busyLink,              // anything but a ping on a link kept only for pongs
     pingThrottled,         // a ping within 6000 ms of the last one accepted

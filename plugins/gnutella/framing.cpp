@@ -23,8 +23,10 @@ bool PayloadLengthFits(unsigned char functionCode, std::uint32_t payloadLength) 
             return payloadLength <= extensionPayloadLimit;
         case function::pong:  // its first 14 bytes are read, the rest left alone
             return payloadLength >= 14 && payloadLength <= extensionPayloadLimit;
-        case function::push:
-            return payloadLength == 26;
+        case function::push:  // read by its first 26 bytes
+            if (payloadLength == pushPayloadSize)
+                return true;
+            return payloadLength >= pushPayloadSize + leastExtensionBlock && payloadLength <= extensionPayloadLimit;
         case function::query:
             return payloadLength >= 3 && payloadLength <= 257;
         case function::queryHit:
@@ -32,6 +34,15 @@ bool PayloadLengthFits(unsigned char functionCode, std::uint32_t payloadLength) 
         default:
             return false;
     }
+}
+
+bool ExtensionBlockFits(const unsigned char* descriptor, std::size_t available) {
+    peerReader bytes(descriptor, available);
+    const unsigned char* head = bytes.BytesAt(0, descriptorHeaderSize);
+    if (!head || head[header::function] != function::push || payloadLengthOf(head) <= pushPayloadSize)
+        return true;
+    const unsigned char* marker = bytes.BytesAt(descriptorHeaderSize + pushPayloadSize, 1);
+    return !marker || *marker == extensionBlockMarker;
 }
 
 int CheckDescriptorHeader(const unsigned char* header, unsigned char maxTtl) {
@@ -51,7 +62,7 @@ int CheckDescriptorFrame(const unsigned char* bytes, std::size_t available, unsi
         if (!next || CheckDescriptorHeader(next, maxTtl) != 0)
             return -1;
     }
-    return startFits(head) ? 0 : -1;
+    return startFits(head) && ExtensionBlockFits(bytes, available) ? 0 : -1;
 }
 
 std::size_t FindDescriptorStart(const unsigned char* bytes, std::size_t length, unsigned char maxTtl) {

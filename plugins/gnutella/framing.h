@@ -14,21 +14,35 @@
 
 namespace vesk::gnutella {
 
-// Most payload bytes of a Ping or a Pong: current servents send Pings with
-// a small extension block and Pongs longer than their 14 bytes.
+// Most payload bytes of a Ping, a Pong or a Push: current servents send
+// Pings with a small extension block, Pongs longer than their 14 bytes and
+// Pushes with an extension block behind their 26 bytes.
 constexpr std::uint32_t extensionPayloadLimit = 4096;
 
+// A Push's own payload, and the first byte of the extension block that may
+// follow it; the least block is that byte, one extension's flags, a
+// one-letter name and its length byte.
+constexpr std::uint32_t pushPayloadSize = 26;
+constexpr unsigned char extensionBlockMarker = 0xC3;
+constexpr std::uint32_t leastExtensionBlock = 4;
+
 // Payload length limits by function: Ping up to extensionPayloadLimit, Pong
-// 14 up to it, Push 26, Query 3 to 257, Query Hit 11 to 65535 (all other
-// functions are invalid).
+// 14 up to it, Push 26 or with an extension block up to it, Query 3 to 257,
+// Query Hit 11 to 65535 (all other functions are invalid).
 bool PayloadLengthFits(unsigned char functionCode, std::uint32_t payloadLength);
+
+// A Push longer than its 26 bytes carries an extension block behind them:
+// false when the block's first byte is among the available bytes of the
+// descriptor and is not its marker. Any other descriptor passes.
+bool ExtensionBlockFits(const unsigned char* descriptor, std::size_t available);
 
 // A header that follows another one: TTL and hops within maxTtl, a known
 // function and a payload length it allows. 0 when valid, -1 when not.
 int CheckDescriptorHeader(const unsigned char* header, unsigned char maxTtl);
 
 // The header at the start of bytes (available >= 23): its function and
-// payload length; and when a whole second header lies behind its
+// payload length, and a Push's extension block as far as it came
+// (ExtensionBlockFits); and when a whole second header lies behind its
 // descriptor (available > payload length + 46), that header by
 // CheckDescriptorHeader. 0 when the descriptor may be taken, -1 when not.
 int CheckDescriptorFrame(const unsigned char* bytes, std::size_t available, unsigned char maxTtl);

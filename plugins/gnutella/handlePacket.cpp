@@ -10,6 +10,7 @@
 #include "plugins/gnutella/clock.h"
 #include "plugins/gnutella/descriptors.h"
 #include "plugins/gnutella/dropCounts.h"
+#include "plugins/gnutella/framing.h"
 #include "plugins/gnutella/hostCache.h"
 #include "plugins/gnutella/moduleLists.h"
 #include "plugins/gnutella/peerReader.h"
@@ -105,6 +106,9 @@ int handleQueryHit(CGnutellaHost* host, CGnutellaPacket* hit, const unsigned cha
 }
 
 int handlePush(CGnutellaHost* host, CGnutellaPacket* push, const unsigned char* bytes, std::size_t size) {
+    // The framing saw the extension block's marker only if it came with the header.
+    if (!ExtensionBlockFits(bytes, size))
+        return dropOnLink(host, dropReason::malformed);
     peerReader descriptor(bytes, size);
     guid16 servent = guid16::from(descriptor.BytesAt(descriptorHeaderSize, guidSize));
     if (servent == guid16::from(g_Settings.m_ClientGuid)) {

@@ -133,7 +133,8 @@ TEST_F(Framing, WrongPayloadLengthsAreInvalidAtTheStartAndBehindAnother) {
         std::uint32_t length;
     } rows[] = {{function::query, 2},    {function::query, 258},  {function::pong, 13},
                 {function::pong, 4097},  {function::push, 25},    {function::push, 27},
-                {function::ping, 4097},  {function::queryHit, 10}};
+                {function::push, 29},    {function::push, 4097},  {function::ping, 4097},
+                {function::queryHit, 10}};
     for (const row& r : rows) {
         bytes bad = descriptorOf(guidOf(0x12), r.functionCode, 5, 0, bytes(r.length, 0));
         EXPECT_EQ(CheckDescriptorFrame(bad.data(), bad.size(), 20), -1) << int(r.functionCode) << "/" << r.length;
@@ -151,6 +152,17 @@ TEST_F(Framing, WrongPayloadLengthsAreInvalidAtTheStartAndBehindAnother) {
     for (std::uint32_t length : {15u, 18u, 41u, 4096u}) {
         bytes extended = joined({ping(), descriptorOf(guidOf(3), function::pong, 1, 0, bytes(length, 0xC3))});
         EXPECT_EQ(CheckDescriptorFrame(extended.data(), extended.size(), 20), 0) << "pong " << length;
+    }
+    // A Push's block comes behind its 26 bytes and begins with its marker.
+    for (std::uint32_t length : {30u, 32u, 4096u}) {
+        bytes payload(length, 0x40);
+        payload[26] = 0xC3;
+        bytes extended = descriptorOf(guidOf(4), function::push, 1, 0, payload);
+        for (const bytes& b : {extended, joined({extended, ping()}), joined({ping(), extended})})
+            EXPECT_EQ(CheckDescriptorFrame(b.data(), b.size(), 20), 0) << "push " << length;
+        payload[26] = 0x40;
+        bytes unmarked = descriptorOf(guidOf(4), function::push, 1, 0, payload);
+        EXPECT_EQ(CheckDescriptorFrame(unmarked.data(), unmarked.size(), 20), -1) << "push " << length;
     }
 }
 

@@ -35,8 +35,9 @@ public:
     // A Query Hit whose record count, name ends or trailer run past the
     // payload the header gives.
     bytes overlongHit();
-    // A Push with a payload length from 0 to 64 (26 is right) and random
-    // fields.
+    // A Push with a payload length from 0 to 64 (26 is right, and 30 on
+    // when an extension block's marker comes behind the 26 bytes) and
+    // random fields.
     bytes push();
     // A "GIV index:servent/name" line with long, missing or broken fields.
     bytes giv();

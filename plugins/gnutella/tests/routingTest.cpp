@@ -33,8 +33,8 @@ bytes query(unsigned char fill, unsigned char ttl, unsigned char hops) {
 bytes hit(unsigned char fill, const bytes& servent, unsigned char ttl = 5, unsigned char hops = 0) {
     return descriptorOf(guidOf(fill), function::queryHit, ttl, hops, hitPayload(servent));
 }
-bytes push(unsigned char fill, const bytes& servent, unsigned char ttl = 4) {
-    bytes payload = joined({servent, {7, 0, 0, 0, 9, 9, 9, 9, 0xCA, 0x18}});
+bytes push(unsigned char fill, const bytes& servent, unsigned char ttl = 4, const bytes& extension = {}) {
+    bytes payload = joined({servent, {7, 0, 0, 0, 9, 9, 9, 9, 0xCA, 0x18}, extension});
     return descriptorOf(guidOf(fill), function::push, ttl, 0, payload);
 }
 bytes pong(unsigned char fill, unsigned char ttl) {
@@ -137,6 +137,24 @@ TEST_F(Routing, HitsAndPushesGoBackAlongTheirRequestsPath) {
     EXPECT_EQ(DropCount(dropReason::duplicate), 1u);
     EXPECT_EQ(c.link->sends().size(), 1u);
     EXPECT_EQ(a.link->sends().size(), 1u);
+}
+
+// Current servents put an extension block behind a Push's 26 bytes: it is
+// passed on whole, its length telling all of it.
+TEST_F(Routing, APushWithAnExtensionBlockGoesOnWhole) {
+    a.link->deliver(query(0x21, 3, 1));
+    settle();
+    bytes servent = guidOf(0x5A);
+    c.link->deliver(hit(0x21, servent, 5, 0));
+    settle();
+    forgetSends();
+    const bytes tls = {0xC3, 0x83, 0x54, 0x4C, 0x53, 0x40};
+    a.link->deliver(push(0x41, servent, 4, tls));
+    turn();
+    bytes routed = push(0x41, servent, 3, tls);
+    routed[header::hops] = 1;
+    EXPECT_EQ(c.link->sends(), std::vector<bytes>{routed});
+    EXPECT_TRUE(b.link->sends().empty());
 }
 
 TEST_F(Routing, DescriptorsTooShortForTheirHandlerAreDroppedUnread) {
