@@ -212,8 +212,9 @@ int SendGiv(CGnutellaHost* host) {
         host->m_Link->close();
         return 1;
     }
+    // The line alone: the requester reads what follows as the answer to its request.
     std::string line = GivKey(transfer->remoteIndex, g_Settings.m_ClientGuid, transfer->remoteName) + "\n\n";
-    SendToHost(host, line.c_str(), static_cast<unsigned long>(line.size() + 1));
+    SendToHost(host, line.data(), static_cast<unsigned long>(line.size()));
     delete transfer;
     host->m_Transfer = nullptr;
     host->m_State = transferState::unclassified;

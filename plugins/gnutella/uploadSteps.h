@@ -24,8 +24,9 @@ int FinishFailedUpload(CGnutellaHost* host);
 // Unclassified in the transfer list, data came: a 0.4 connect makes it a
 // link (1); a browser's request is refused with 403; anything else waits.
 int ReadUploadRequest(CGnutellaHost* host, net::INetDataBuffer* data);
-// A push upload connected back: sends the GIV and hands the connection to
-// the listener thread, where the requester's GET is classified (1).
+// A push upload connected back: sends the GIV ("GIV index:servent/name"
+// and an empty line, nothing behind) and hands the connection to the
+// listener thread, where the requester's GET is classified (1).
 int SendGiv(CGnutellaHost* host);
 
 }  // namespace vesk::gnutella

@@ -17,12 +17,14 @@
 #include "plugins/gnutella/CGnutellaSettings.h"
 #include "plugins/gnutella/addresses.h"
 #include "plugins/gnutella/descriptors.h"
+#include "plugins/gnutella/framing.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/httpMessages.h"
 #include "plugins/gnutella/inactiveHosts.h"
 #include "plugins/gnutella/moduleLists.h"
 #include "plugins/gnutella/pushRequests.h"
 #include "plugins/gnutella/pushToUs.h"
+#include "plugins/gnutella/readDescriptors.h"
 #include "plugins/gnutella/resources.h"
 #include "plugins/gnutella/sessionEnd.h"
 #include "plugins/gnutella/tests/fakeLink.h"
@@ -86,32 +88,94 @@ protected:
 
 const unsigned char loopback[4] = {127, 0, 0, 1};
 
-TEST_F(Pushes, APushForThisNodeConnectsOutSendsTheGivAndServesTheRequest) {
-    net::test::plainListener requester;
-    CGnutellaPacket push = pushFor(ownGuid, songId, loopback, requester.port());
-    EXPECT_GE(HandlePushToUs(&push), 0);
-    SOCKET peer = requester.acceptOne();
-    ASSERT_NE(peer, INVALID_SOCKET);
-    sockets.push_back(peer);
-    std::string giv = "GIV " + std::to_string(songId) + ":A0A1A2A3A4A5A6A7A8A9AAABACADAEAF/song.mp3\n\n";
-    ASSERT_TRUE(stepUntil([&] { return !g_InactiveHostList.IsEmpty(); }));
-    EXPECT_EQ(text(receiveBytes(peer, giv.size() + 1)), giv + '\0');
-    EXPECT_TRUE(g_TransferHostList.IsEmpty());
+// A Push for this node's file as a link delivers it: its header, its 26
+// bytes and what follows them, the payload length telling them all.
+bytes pushDescriptor(std::uint32_t index, std::uint16_t port, const bytes& behind) {
+    CGnutellaPacket push = pushFor(ownGuid, index, loopback, port);
+    bytes d(descriptorHeaderSize + push.m_Payload.size() + behind.size());
+    std::copy(push.m_Header, push.m_Header + descriptorHeaderSize, d.begin());
+    std::copy(push.m_Payload.begin(), push.m_Payload.end(), d.begin() + descriptorHeaderSize);
+    std::copy(behind.begin(), behind.end(), d.end() - static_cast<std::ptrdiff_t>(behind.size()));
+    WriteLe32(d.data() + header::payloadLength, static_cast<std::uint32_t>(d.size() - descriptorHeaderSize));
+    return d;
+}
 
-    // The connection now waits, unclassified, for the requester's GET.
-    CGnutellaHost* host;
-    {
-        std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
-        ASSERT_EQ(g_InactiveHostList.items.size(), 1u);
-        host = g_InactiveHostList.items.begin()->second;
-        g_InactiveHostList.items.clear();
+// The same cut where it is to arrive in pieces.
+std::vector<bytes> inPieces(const bytes& d, std::size_t cut) {
+    return {bytes(d.begin(), d.begin() + cut), bytes(d.begin() + cut, d.end())};
+}
+
+// Pushes as current servents send them, over a link as the active host
+// thread reads it: answered by a connection back, the GIV alone on it,
+// and the requester's GET served from the answer's first byte. Other
+// lengths, and a block without its marker, are refused.
+TEST_F(Pushes, PushesForThisNodeAreAnsweredByTheGivAndServed) {
+    net::test::plainListener requester;
+    std::uint16_t to = requester.port();
+    const bytes tls = {0xC3, 0x83, 0x54, 0x4C, 0x53, 0x40};  // the empty "TLS" extension
+    bytes longest(extensionPayloadLimit - 26, 0x40);
+    longest[0] = 0xC3;
+    bytes beyond = longest;
+    beyond.push_back(0x40);
+    const bytes noMarker = {0x83, 0x54, 0x4C, 0x53, 0x40, 0xC3};
+    bytes shorter = pushDescriptor(songId, to, {});
+    shorter.pop_back();
+    WriteLe32(shorter.data() + header::payloadLength, 25);
+    struct row {
+        const char* name;
+        std::vector<bytes> chunks;
+        bool answered;
+    } rows[] = {
+        {"26 bytes", {pushDescriptor(songId, to, {})}, true},
+        {"an extension block, 32 bytes", {pushDescriptor(songId, to, tls)}, true},
+        {"the longest extension block", {pushDescriptor(songId, to, longest)}, true},
+        {"an extension block whose marker comes later", inPieces(pushDescriptor(songId, to, tls), 40), true},
+        {"an extension block beyond the bound", {pushDescriptor(songId, to, beyond)}, false},
+        {"25 bytes", {shorter}, false},
+        {"a marker alone, 27 bytes", {pushDescriptor(songId, to, {0xC3})}, false},
+        {"32 bytes without the marker", {pushDescriptor(songId, to, noMarker)}, false},
+        {"32 bytes without the marker, which comes later", inPieces(pushDescriptor(songId, to, noMarker), 40),
+         false},
+    };
+    const std::string giv = "GIV " + std::to_string(songId) + ":A0A1A2A3A4A5A6A7A8A9AAABACADAEAF/song.mp3\n\n";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        // Uploads served in rows before stay listed as ended.
+        const std::size_t listed = g_TransferHostList.Count();
+        CGnutellaHost* link = nullptr;
+        fakeLink* wire = fakeLink::listActive("1.2.3.4", link);
+        for (const bytes& chunk : r.chunks) {
+            wire->deliver(chunk);
+            ReadDescriptors(link);
+        }
+        wire->release();
+        if (!r.answered) {
+            EXPECT_EQ(g_TransferHostList.Count(), listed) << "a connection back was made";
+            continue;
+        }
+        ASSERT_EQ(g_TransferHostList.Count(), listed + 1) << "no connection back";
+        SOCKET peer = requester.acceptOne();
+        ASSERT_NE(peer, INVALID_SOCKET);
+        sockets.push_back(peer);
+        ASSERT_TRUE(stepUntil([&] { return !g_InactiveHostList.IsEmpty(); }));
+        EXPECT_EQ(text(receiveBytes(peer, giv.size())), giv);
+        EXPECT_EQ(g_TransferHostList.Count(), listed);
+
+        // The connection now waits, unclassified, for the requester's GET.
+        CGnutellaHost* host;
+        {
+            std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+            ASSERT_EQ(g_InactiveHostList.items.size(), 1u);
+            host = g_InactiveHostList.items.begin()->second;
+            g_InactiveHostList.items.clear();
+        }
+        EXPECT_EQ(host->m_State, transferState::unclassified);
+        ASSERT_EQ(classify(host, peer, Get("/get/" + std::to_string(songId) + "/song.mp3")), 1);
+        std::string got = receiveAll(peer);
+        ASSERT_GE(got.size(), song.size());
+        EXPECT_EQ(got.substr(0, 11), "HTTP 200 OK") << "the answer from its first byte";
+        EXPECT_EQ(got.substr(got.size() - song.size()), song);
     }
-    EXPECT_EQ(host->m_State, transferState::unclassified);
-    ASSERT_EQ(classify(host, peer, Get("/get/" + std::to_string(songId) + "/song.mp3")), 1);
-    std::string got = receiveAll(peer);
-    ASSERT_GE(got.size(), song.size());
-    EXPECT_EQ(got.substr(0, 11), "HTTP 200 OK");
-    EXPECT_EQ(got.substr(got.size() - song.size()), song);
 }
 
 TEST_F(Pushes, PushesForThisNodeThatAreDropped) {
@@ -229,7 +293,7 @@ TEST_F(Pushes, TwoPushesWithOneGuidMakeTwoConnections) {
         ASSERT_NE(peer, INVALID_SOCKET);
         sockets.push_back(peer);
         ASSERT_TRUE(stepUntil([&] { return g_InactiveHostList.Count() == 2; })) << "every GIV went";
-        EXPECT_EQ(text(receiveBytes(peer, giv.size() + 1)), giv + '\0');
+        EXPECT_EQ(text(receiveBytes(peer, giv.size())), giv);
     }
 }
 
