@@ -19,6 +19,17 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// 0 to 15, or -1 for a character that is no hexadecimal digit.
+int hexDigitValue(char c) {
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 bool isLabelCharacter(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
 }
@@ -80,6 +91,21 @@ int IdToHex(const unsigned char* id, char* out) {
     }
     out[32] = '\0';
     return 0;
+}
+
+bool HexToId(std::string_view hex, unsigned char* id) {
+    unsigned char read[16];
+    if (!id || hex.size() != 2 * sizeof read)
+        return false;
+    for (std::size_t i = 0; i < sizeof read; ++i) {
+        int high = hexDigitValue(hex[2 * i]);
+        int low = hexDigitValue(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        read[i] = static_cast<unsigned char>(high << 4 | low);
+    }
+    std::memcpy(id, read, sizeof read);
+    return true;
 }
 
 bool IsPrivateAddress(const unsigned char* address) {

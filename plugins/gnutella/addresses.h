@@ -40,6 +40,10 @@ int TextToIp(const char* text, unsigned char* out);
 // a terminator into out (idHexSize bytes). 0, or -1 for a null argument.
 int IdToHex(const unsigned char* id, char* out);
 
+// Reads 32 hexadecimal characters, in either case, into 16 bytes (as
+// IdToHex writes them). False (id untouched) for any other text.
+bool HexToId(std::string_view hex, unsigned char* id);
+
 // 10.x.x.x, 172.16.x.x to 172.31.x.x and 192.168.x.x.
 bool IsPrivateAddress(const unsigned char* address);
 

@@ -15,9 +15,10 @@ namespace vesk::gnutella {
 class CGnutellaHost;
 class CGnutellaHTTP;
 
-// The text before the first "\n\n" names a push this node asked for: the
-// waiting download takes the connection over and sends its request on it.
-// Otherwise the connection is closed.
+// The text before the first "\n\n" is a GIV (ReadGiv) whose file index and
+// servent name a push this node asked for: the waiting download takes the
+// connection over and sends its request on it. Otherwise the connection is
+// closed.
 int HandlePushAnswer(CGnutellaHost* host, std::string_view text);
 
 // Answers a request for a shared file: 503 when the upload slots are full,

@@ -1,9 +1,8 @@
 // A GIV on an accepted connection: the source of a download this node
 // asked to push has connected back, and the download takes the connection.
-#include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <string>
+#include <vector>
 
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaHost.h"
@@ -23,14 +22,15 @@ namespace vesk::gnutella {
 
 namespace {
 
-// The download the GIV key was filed for, if the key is known.
-bool waitingDownload(const std::string& key, guid16& download) {
+// The downloads a push was asked for of the file index at the servent. The
+// name is not compared: current servents answer with "file" for it.
+std::vector<guid16> waitingDownloads(std::uint32_t index, const guid16& servent) {
+    std::vector<guid16> downloads;
     std::lock_guard<std::recursive_mutex> hold(g_RequestedPushList.guard);
-    auto entry = g_RequestedPushList.items.find(key);
-    if (entry == g_RequestedPushList.items.end())
-        return false;
-    download = entry->second->m_Download;
-    return true;
+    for (auto& entry : g_RequestedPushList.items)
+        if (entry.second->m_FileIndex == index && entry.second->m_ServentId == servent)
+            downloads.push_back(entry.second->m_Download);
+    return downloads;
 }
 
 // A download takes a pushed connection while it waits for it, or once its
@@ -75,24 +75,29 @@ void handOver(CGnutellaHost* accepted, CGnutellaHost* waiting) {
 
 int HandlePushAnswer(CGnutellaHost* host, std::string_view text) {
     std::size_t end = text.find("\n\n");
-    guid16 download;
-    // Cut as the key was cut when the push was asked for.
-    if (end == std::string_view::npos || !waitingDownload(std::string(text.substr(0, std::min(end, givKeyLimit))), download))
+    std::uint32_t index = 0;
+    guid16 servent;
+    if (end == std::string_view::npos || !ReadGiv(text.substr(0, end), index, servent))
         return RefuseConnection(host);
+    std::vector<guid16> downloads = waitingDownloads(index, servent);
     // Row and window calls wait until the download's lock is let go.
     deferredCalls afterLocks;
     std::lock_guard<std::recursive_mutex> hold(g_TransferHostList.guard);
-    auto entry = g_TransferHostList.items.find(download);
-    if (entry == g_TransferHostList.items.end())
-        return RefuseConnection(host);
-    CGnutellaHost* waiting = entry->second;
-    lockGuard locked(waiting->m_Lock);
-    if (!takesConnection(waiting))
-        return RefuseConnection(host);
-    handOver(host, waiting);
-    UntrackLinkByKind(host);
-    host->m_Kind = linkKind::none;
-    return 1;
+    // Records outlive their downloads: the first download that takes it has it.
+    for (const guid16& download : downloads) {
+        auto entry = g_TransferHostList.items.find(download);
+        if (entry == g_TransferHostList.items.end())
+            continue;
+        CGnutellaHost* waiting = entry->second;
+        lockGuard locked(waiting->m_Lock);
+        if (!takesConnection(waiting))
+            continue;
+        handOver(host, waiting);
+        UntrackLinkByKind(host);
+        host->m_Kind = linkKind::none;
+        return 1;
+    }
+    return RefuseConnection(host);
 }
 
 }  // namespace vesk::gnutella

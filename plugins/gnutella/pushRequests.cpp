@@ -1,10 +1,12 @@
 #include "plugins/gnutella/pushRequests.h"
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
 
+#include "core/decimalText.h"
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaHost.h"
 #include "plugins/gnutella/CGnutellaSettings.h"
@@ -117,6 +119,26 @@ std::string GivKey(std::uint32_t index, const unsigned char* servent, const char
     if (key.size() > givKeyLimit)
         key.resize(givKeyLimit);
     return key;
+}
+
+bool ReadGiv(std::string_view line, std::uint32_t& index, guid16& servent) {
+    constexpr std::string_view start = "GIV ";
+    if (line.substr(0, start.size()) != start)
+        return false;
+    line.remove_prefix(start.size());
+    std::size_t colon = line.find(':');
+    std::uint64_t number = 0;
+    constexpr std::uint64_t most = std::numeric_limits<std::uint32_t>::max();
+    if (colon == std::string_view::npos || !readUnsignedDecimal(line.substr(0, colon), most, number))
+        return false;
+    std::string_view id = line.substr(colon + 1);
+    constexpr std::size_t hexDigits = 2 * sizeof servent.bytes;
+    guid16 read;
+    if (id.size() <= hexDigits || id[hexDigits] != '/' || !HexToId(id.substr(0, hexDigits), read.bytes))
+        return false;
+    index = static_cast<std::uint32_t>(number);
+    servent = read;
+    return true;
 }
 
 std::vector<unsigned char> PushDescriptor(const unsigned char* servent, std::uint32_t index) {

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "plugins/gnutella/guid16.h"
 
 namespace vesk::gnutella {
 
@@ -17,6 +20,12 @@ constexpr std::size_t givKeyLimit = 259;
 // "GIV " index ":" the servent as 32 upper-case hex digits "/" name, cut to
 // givKeyLimit characters.
 std::string GivKey(std::uint32_t index, const unsigned char* servent, const char* name);
+
+// A received GIV line (without its empty line): "GIV ", the file index in
+// decimal (fitting 32 bits), ":", the servent as 32 hex digits in either
+// case, "/" and a name, which is not read (current servents send "file").
+// False for any other text.
+bool ReadGiv(std::string_view line, std::uint32_t& index, guid16& servent);
 
 // The 49-byte Push: a new descriptor GUID, this node's TTL, the servent,
 // the index, this node's address and port (the reported ones when

@@ -461,11 +461,11 @@ TEST_F(PushedDownloads, ThePushGoesOverTheLinkThatSawTheSourceAndItsGivTakesTheD
     EXPECT_EQ(std::vector<unsigned char>(push.begin() + 39, push.end()),
               (std::vector<unsigned char>{7, 0, 0, 0, 127, 0, 0, 1, 0xCA, 0x18}));
 
-    // A GIV with the servent in lower case is no answer to it.
+    // A GIV from another servent is no answer to it.
     SOCKET source;
     CGnutellaHost* accepted = acceptPeer(source);
     ASSERT_TRUE(accepted);
-    EXPECT_EQ(classify(accepted, source, "GIV 7:000102030405060708090a0b0c0d0e0f/song.mp3\n\n"), 1);
+    EXPECT_EQ(classify(accepted, source, "GIV 7:100102030405060708090A0B0C0D0E0F/song.mp3\n\n"), 1);
     EXPECT_EQ(stateOf(r), transferState::awaitingGiv);
 
     accepted = acceptPeer(source);
@@ -505,6 +505,54 @@ TEST_F(PushedDownloads, AGivInPiecesTakesTheDownload) {
     wire->release();
     g_State.running = 0;
 }
+
+// GIVs for the download of file 7, song.mp3, from servent 00 01 ... 0F
+// that waits for one: current servents write the servent in lower case and
+// "file" for the name.
+struct givCase {
+    const char* name;
+    const char* line;  // without its empty line
+    bool taken;
+};
+
+const givCase givCases[] = {
+    {"UpperCaseWithTheName", "GIV 7:000102030405060708090A0B0C0D0E0F/song.mp3", true},
+    {"LowerCaseWithFile", "GIV 7:000102030405060708090a0b0c0d0e0f/file", true},
+    {"MixedCase", "GIV 7:000102030405060708090a0B0c0D0e0F/song.mp3", true},
+    {"AnotherIndex", "GIV 8:000102030405060708090a0b0c0d0e0f/file", false},
+    {"AnotherServent", "GIV 7:000102030405060708090a0b0c0d0e0e/file", false},
+    {"AnIndexBeyond32Bits", "GIV 4294967303:000102030405060708090A0B0C0D0E0F/song.mp3", false},  // 7 + 2^32
+    {"ServentOneDigitShort", "GIV 7:000102030405060708090A0B0C0D0E0/song.mp3", false},
+    {"NoName", "GIV 7:000102030405060708090A0B0C0D0E0F", false},
+};
+
+class GivAnswers : public PushedDownloads, public ::testing::WithParamInterface<givCase> {};
+
+TEST_P(GivAnswers, AreTakenByIndexAndServentInEitherCase) {
+    const givCase& c = GetParam();
+    linkThatSaw(sourceServent);
+    ss::IAgent* r = awaitingGiv();
+    ASSERT_TRUE(r);
+    SendRequestedPushes();
+    SOCKET source;
+    CGnutellaHost* accepted = acceptPeer(source);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(classify(accepted, source, std::string(c.line) + "\n\n"), 1);
+    if (!c.taken) {
+        EXPECT_EQ(stateOf(r), transferState::awaitingGiv);
+        bool closed = false;
+        net::test::receiveUntilClosed(source, closed, 5000);
+        EXPECT_TRUE(closed) << "the connection is refused";
+        return;
+    }
+    EXPECT_EQ(stateOf(r), transferState::requestPending);
+    TransferStep();
+    EXPECT_EQ(readHeader(source), "GET /get/7/song.mp3 HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n")
+        << "the request goes over the GIV's connection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pushes, GivAnswers, ::testing::ValuesIn(givCases),
+                         [](const ::testing::TestParamInfo<givCase>& row) { return std::string(row.param.name); });
 
 TEST_F(PushedDownloads, ALateGivNeverTakesRunningDownloadsAboveTheLimit) {
     g_Settings.m_MaxDownloads = 1;
