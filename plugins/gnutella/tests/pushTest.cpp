@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,10 @@ TEST_F(Pushes, PushesForThisNodeAreAnsweredByTheGivAndServed) {
             EXPECT_EQ(g_TransferHostList.Count(), listed) << "a connection back was made";
             continue;
         }
-        ASSERT_EQ(g_TransferHostList.Count(), listed + 1) << "no connection back";
+        if (g_TransferHostList.Count() != listed + 1) {
+            ADD_FAILURE() << "no connection back";
+            continue;
+        }
         SOCKET peer = requester.acceptOne();
         ASSERT_NE(peer, INVALID_SOCKET);
         sockets.push_back(peer);
@@ -526,6 +530,10 @@ const givCase givCases[] = {
     {"NoName", "GIV 7:000102030405060708090A0B0C0D0E0F", false},
 };
 
+void PrintTo(const givCase& c, std::ostream* out) {
+    *out << c.line;
+}
+
 class GivAnswers : public PushedDownloads, public ::testing::WithParamInterface<givCase> {};
 
 TEST_P(GivAnswers, AreTakenByIndexAndServentInEitherCase) {
@@ -541,7 +549,7 @@ TEST_P(GivAnswers, AreTakenByIndexAndServentInEitherCase) {
     if (!c.taken) {
         EXPECT_EQ(stateOf(r), transferState::awaitingGiv);
         bool closed = false;
-        net::test::receiveUntilClosed(source, closed, 5000);
+        net::test::receiveUntilClosed(source, closed);
         EXPECT_TRUE(closed) << "the connection is refused";
         return;
     }
