@@ -13,8 +13,8 @@ namespace vesk::gnutella {
 
 class CGnutellaHost;
 
-// The longest GIV line (without its "\n\n") either side keys a push by;
-// both cut theirs here, so a long file name still gives equal keys.
+// The longest GIV line (without its "\n\n") this node sends or files a
+// push under; a long file name is cut to fit (a GIV is matched without it).
 constexpr std::size_t givKeyLimit = 259;
 
 // "GIV " index ":" the servent as 32 upper-case hex digits "/" name, cut to
