@@ -25,6 +25,16 @@ std::string fillPlaces(const std::string& format, std::initializer_list<std::str
     return filled;
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string textOf(const char* text) { return text ? text : ""; }
 
 const char* textOrEmpty(Istring* s) {

@@ -19,6 +19,10 @@ std::string lowerCase(std::string text);
 // place words: never a printf format from outside.
 std::string fillPlaces(const std::string& format, std::initializer_list<std::string> parts);
 
+// The value of a hexadecimal digit in either case, 0 to 15; -1 for any
+// other character.
+int hexDigitValue(char c);
+
 // The text, or "" for null.
 std::string textOf(const char* text);
 // A string object's text, or "" when there is no object or no text.

@@ -53,6 +53,19 @@ TEST(FillPlaces, EachPlaceTakesItsPart) {
         EXPECT_EQ(fillPlaces(r.format, {"A", "b", "c", "d", "e"}), r.filled) << r.format;
 }
 
+// Every byte: the digits and both cases of a to f, nothing next to them.
+TEST(HexDigitValue, OnlyTheSixteenDigitsInEitherCase) {
+    const std::string digits = "0123456789abcdef", upper = "ABCDEF";
+    for (int c = 0; c < 256; ++c) {
+        char byte = static_cast<char>(c);
+        std::size_t at = digits.find(byte);
+        if (at == std::string::npos && upper.find(byte) != std::string::npos)
+            at = 10 + upper.find(byte);
+        int expected = at == std::string::npos ? -1 : static_cast<int>(at);
+        EXPECT_EQ(hexDigitValue(byte), expected) << c;
+    }
+}
+
 // Every edge where a reader that cuts or wraps would take a wrong number.
 TEST(DecimalText, UnsignedIsTakenOnlyWhenItIsDigitsThatFit) {
     const struct {

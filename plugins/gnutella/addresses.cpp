@@ -7,6 +7,7 @@
 
 #include "core/decimalText.h"
 #include "core/dottedAddress.h"
+#include "core/text.h"
 
 namespace vesk::gnutella {
 
@@ -17,17 +18,6 @@ constexpr std::size_t partLimit = 11;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-// 0 to 15, or -1 for a character that is no hexadecimal digit.
-int hexDigitValue(char c) {
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 bool isLabelCharacter(char c) {

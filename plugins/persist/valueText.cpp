@@ -11,6 +11,7 @@
 
 #include "core/decimalText.h"
 #include "core/string.h"
+#include "core/text.h"
 #include "vesk/data.h"
 
 namespace vesk::persist {
@@ -49,16 +50,6 @@ std::string fixedText(double d) {
 
 bool mustEscape(unsigned char c) {
     return c <= 0x20 || c >= 0x7F || std::strchr("\"#%<>[\\]^{|}~`", c);
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The number's text after the tag: blanks before it are skipped, as the
@@ -162,8 +153,8 @@ std::string percentDecode(const char* text) {
             continue;
         }
         ++p;
-        int high = *p ? hexDigit(*p++) : -1;
-        int low = *p ? hexDigit(*p++) : -1;
+        int high = *p ? hexDigitValue(*p++) : -1;
+        int low = *p ? hexDigitValue(*p++) : -1;
         if (high >= 0 && low >= 0 && (high | low))
             out += static_cast<char>(high * 16 + low);
     }
