@@ -13,8 +13,6 @@ std::string_view withoutCarriageReturn(std::string_view line) {
 }  // namespace
 
 bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {
-    if (at > text.size())
-        return false;
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos)
         return false;

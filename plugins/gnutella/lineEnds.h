@@ -1,9 +1,9 @@
-// What ends a line of a peer's text: an HTTP answer or request, a
-// handshake. A LF ends a line, and a CR right before it belongs to that
-// end: HTTP lets a recipient take a bare LF as a line end, and peers send
-// both, even mixed in one text. Every reader of those texts finds its
-// lines and its end here, so that no two read one text apart. No state,
-// no I/O.
+// What ends a line of a peer's text. A LF ends a line, and a CR right
+// before it belongs to that end: HTTP lets a recipient take a bare LF as a
+// line end, and peers send both, even mixed in one text. A download's
+// answer and an upload's request find their lines and their header's end
+// here, and a gathered handshake text its end, so that no two read one
+// text apart. No state, no I/O.
 #pragma once
 
 #include <cstddef>

@@ -453,9 +453,7 @@ TEST_F(LinkTest, ADescriptorSentRightBehindTheFinalReplyIsRead) {
     }));
     // The answer, then the reply and a Ping for this node in one send.
     peerReads(peer, std::strlen("GNUTELLA/0.6 200 OK\r\n"));
-    const unsigned char ping[23] = {0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51, 0x51,
-                                    0x51, 0x51, 0x51, 0x51, function::ping, 1, 0, 0, 0, 0, 0};
-    ASSERT_TRUE(peerSends(peer, finalReply + std::string(reinterpret_cast<const char*>(ping), sizeof ping)));
+    ASSERT_TRUE(peerSends(peer, finalReply + pingForUs));
     ASSERT_TRUE(stepUntil([] { return !g_ActiveHostList.IsEmpty(); }));
     CGnutellaHost* link = onlyLink(g_ActiveHostList);
     ASSERT_NE(link, nullptr);
