@@ -62,6 +62,15 @@ awaitEnded() {
   wait "$pid" 2>/dev/null
 }
 
+# The session's end ends every program, Wine's own too (the desktop's
+# among them): gone before the next start, as at a new log on. A start
+# while the desktop of a program just ended was going away could not make
+# its frame (error 1400).
+endWinePrograms() {
+  WINEPREFIX="$(hosts_dir a).prefix" "$HOSTS_WINESERVER" -k >/dev/null 2>&1
+  WINEPREFIX="$(hosts_dir a).prefix" "$HOSTS_WINESERVER" -w >/dev/null 2>&1
+}
+
 expectLogged() {
   grep -qF -- "$1" "$log" || { hosts_report a; hosts_fail "the log does not say '$1'"; }
 }
@@ -93,6 +102,7 @@ step "the end as the system tells it: saved before the process is ended"
 agreed=$(drive end-session end "${frame[@]}") || hosts_fail "the end was refused or not answered"
 [ "$agreed" = 1 ] || hosts_fail "WM_QUERYENDSESSION was answered $agreed"
 awaitEnded "the client ran on after its process was ended"
+endWinePrograms
 cp "$log" "$WALK_SHOTS/a-vesk-ended.log"
 expectLogged "UI: the session ends: the settings are saved"
 expectLogged "GNUTELLA: the session ends: "
@@ -117,6 +127,7 @@ drive minimize "${frame[@]}" || hosts_fail "cannot minimize"
 walk_awaitGone 30 "the minimized frame did not go to the tray" "${frame[@]}"
 walk_wine wineboot --end-session --shutdown </dev/null >/dev/null 2>&1
 awaitEnded "wineboot --end-session --shutdown left the client running"
+endWinePrograms
 cp "$log" "$WALK_SHOTS/a-vesk-wineboot.log"
 # Each start begins a new log.
 expectLogged "UI: the session ends: the settings are saved"
@@ -131,15 +142,6 @@ walk_exit
 
 # Each "<Prefix>DockArea>value" of a settings file, sorted.
 dockAreas() { grep -o '<[A-Za-z]*\.DockArea>[^<]*' "$1" | sort; }
-
-# The session's end ends every program, Wine's own too (the desktop's
-# among them): gone before the next start, as at a new log on. A start
-# while the desktop of a program just ended was going away could not make
-# its frame (error 1400).
-endWinePrograms() {
-  WINEPREFIX="$(hosts_dir a).prefix" "$HOSTS_WINESERVER" -k >/dev/null 2>&1
-  WINEPREFIX="$(hosts_dir a).prefix" "$HOSTS_WINESERVER" -w >/dev/null 2>&1
-}
 
 # Whether A's process has ended.
 aEnded() {
