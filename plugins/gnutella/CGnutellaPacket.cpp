@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "plugins/gnutella/framing.h"
+
 namespace vesk::gnutella {
 
 namespace {
@@ -13,7 +15,7 @@ std::size_t keptPayload(unsigned char functionCode) {
         case function::pong:
             return 14;
         case function::push:
-            return 26;
+            return pushPayloadSize;
         case function::query:
             return 258;
         default:

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "plugins/gnutella/framing.h"
+
 namespace vesk::gnutella {
 
 class CGnutellaHost;
@@ -16,7 +18,7 @@ class CGnutellaPacket;
 // head and the servent identifier behind it.
 constexpr std::size_t minimumPingPayload = 0;
 constexpr std::size_t minimumPongPayload = 14;
-constexpr std::size_t minimumPushPayload = 26;
+constexpr std::size_t minimumPushPayload = pushPayloadSize;
 constexpr std::size_t minimumQueryPayload = 3;
 constexpr std::size_t minimumQueryHitPayload = 11 + 16;
 

@@ -14,6 +14,7 @@
 #include "plugins/gnutella/addresses.h"
 #include "plugins/gnutella/descriptors.h"
 #include "plugins/gnutella/downloadActions.h"
+#include "plugins/gnutella/framing.h"
 #include "plugins/gnutella/httpMessages.h"
 #include "plugins/gnutella/moduleLists.h"
 #include "plugins/gnutella/moduleRecords.h"
@@ -142,9 +143,9 @@ bool ReadGiv(std::string_view line, std::uint32_t& index, guid16& servent) {
 }
 
 std::vector<unsigned char> PushDescriptor(const unsigned char* servent, std::uint32_t index) {
-    std::vector<unsigned char> bytes(descriptorHeaderSize + 26);
+    std::vector<unsigned char> bytes(descriptorHeaderSize + pushPayloadSize);
     unsigned char id[16];
-    if (NewMessageGuid(id) != 0 || BuildDescriptorHeader(bytes.data(), id, function::push, 26) != 0)
+    if (NewMessageGuid(id) != 0 || BuildDescriptorHeader(bytes.data(), id, function::push, pushPayloadSize) != 0)
         return {};
     unsigned char* payload = bytes.data() + descriptorHeaderSize;
     std::memcpy(payload, servent, 16);
