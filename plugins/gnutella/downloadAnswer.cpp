@@ -52,10 +52,6 @@ bool BeginsLikeHttp(const std::string& bytes) {
     return true;
 }
 
-std::size_t AnswerHeaderLength(const std::string& bytes) {
-    return TextThroughEmptyLine(bytes);
-}
-
 namespace {
 
 bool isBlank(char c) {
@@ -70,7 +66,68 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// A character HTTP allows in a field's name.
+bool isTokenCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+// What one header line (without its end) is. A line of blanks alone is
+// none of them: it stands where the empty line belongs.
+enum class lineKind { empty, field, fold, other };
+lineKind KindOf(std::string_view line) {
+    if (line.empty())
+        return lineKind::empty;
+    if (line.find('\r') != std::string_view::npos)
+        return lineKind::other;
+    if (isBlank(line.front()))
+        return trimmed(line).empty() ? lineKind::other : lineKind::fold;
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return lineKind::other;
+    std::string_view name = line.substr(0, colon);
+    while (!name.empty() && isBlank(name.back()))
+        name.remove_suffix(1);
+    if (name.empty())
+        return lineKind::other;
+    for (char c : name)
+        if (c == '\0' || !isTokenCharacter(c))
+            return lineKind::other;
+    return lineKind::field;
+}
+
 }  // namespace
+
+headerShape AnswerHeaderShape(const std::string& bytes, std::size_t& length) {
+    std::size_t at = 0;
+    std::string_view line;
+    bool underField = false;
+    for (bool statusLine = true; NextLine(bytes, at, line); statusLine = false) {
+        if (statusLine) {
+            if (line.find('\r') != std::string_view::npos)
+                return headerShape::malformed;
+            continue;
+        }
+        switch (KindOf(line)) {
+            case lineKind::empty:
+                length = at;
+                return headerShape::whole;
+            case lineKind::field:
+                underField = true;
+                break;
+            case lineKind::fold:
+                if (!underField)
+                    return headerShape::malformed;
+                break;
+            case lineKind::other:
+                return headerShape::malformed;
+        }
+    }
+    // The line still coming holds no LF: a CR in it with a byte behind it
+    // ends no line.
+    std::size_t cr = bytes.find('\r', at);
+    return cr != std::string::npos && cr + 1 < bytes.size() ? headerShape::malformed : headerShape::incomplete;
+}
 
 answerHeader ReadAnswerHeader(const std::string& lowerHeader) {
     answerHeader answer;
@@ -79,30 +136,31 @@ answerHeader ReadAnswerHeader(const std::string& lowerHeader) {
         return answer;
     if (!ReadHttpStatus(lines.front(), answer.status))
         answer.status = 0;
-    // Whether the line before was a named one, which a fold continues.
-    bool named = false;
+    if (lines.front().find('\r') != std::string_view::npos)
+        answer.readable = false;
+    // Whether the line before was a field, which a fold continues.
+    bool underField = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         std::string_view line = lines[i];
-        if (line.empty())
+        lineKind kind = KindOf(line);
+        if (kind == lineKind::empty)
             break;
-        if (isBlank(line.front())) {
-            // A fold under the status line or under a line that names
-            // nothing adds to what is not known: a coding may hide there.
-            if (!named)
-                answer.readable = false;
-            else {
-                std::string_view more = trimmed(line);
-                std::string& value = answer.fields.back().value;
-                if (!more.empty())
-                    value += value.empty() ? std::string(more) : " " + std::string(more);
-            }
+        if (kind == lineKind::fold && underField) {
+            std::string_view more = trimmed(line);
+            std::string& value = answer.fields.back().value;
+            value += value.empty() ? std::string(more) : " " + std::string(more);
+            continue;
+        }
+        // A fold under no field adds to what is not known: a coding may
+        // hide there.
+        underField = kind == lineKind::field;
+        if (!underField) {
+            answer.readable = false;
             continue;
         }
         std::size_t colon = line.find(':');
-        named = colon != std::string_view::npos;
-        if (named)
-            answer.fields.push_back(
-                {std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1)))});
+        answer.fields.push_back(
+            {std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1)))});
     }
     return answer;
 }

@@ -22,25 +22,31 @@ std::string DownloadRequestText(std::uint32_t index, const char* name, std::uint
 // The bytes so far may begin an answer: their first four characters (or
 // fewer, while fewer arrived) are "HTTP" in any case.
 bool BeginsLikeHttp(const std::string& bytes);
-// The length of the header through its first empty line, 0 while it is
-// incomplete; a LF ends a line with or without a CR before it
-// (lineEnds.h), as for the status line and the header's lines.
-std::size_t AnswerHeaderLength(const std::string& bytes);
+// How far the bytes so far hold an answer's header. A header is its
+// status line, then lines that each are a field (a name of token
+// characters, blanks, a colon, a value) or a fold under a field, then the
+// empty line; a LF ends a line with or without a CR before it (lineEnds.h),
+// and a CR stands nowhere else. Anything else (a line of blanks where the
+// empty line belongs, a line that is no field, a CR without its LF) is
+// malformed as soon as it is seen: its end would be sought in the file's
+// bytes, and those taken for header lines. length is the header's length
+// through its empty line when whole.
+enum class headerShape { incomplete, whole, malformed };
+headerShape AnswerHeaderShape(const std::string& bytes, std::size_t& length);
 
 // An answer's status and header lines, read once from the lower-case
-// header. A line that begins with a blank or a tab continues the line before
-// it (an obsolete fold), joined to it by one blank; blanks between a name and
-// its colon, and around a value, are not part of either. A line without a
-// colon names nothing.
+// header. A line that begins with a blank or a tab continues the field
+// before it (an obsolete fold), joined to it by one blank; blanks between a
+// name and its colon, and around a value, are not part of either.
 struct headerField {
     std::string name, value;
 };
 struct answerHeader {
     std::uint32_t status = 0;  // 0 when the status line holds none
     std::vector<headerField> fields;
-    // False when a continuation line has no named header line before it
-    // (it is right under the status line, or under a line without a
-    // colon): what it adds to is not known.
+    // False when the header is not one by the rule of AnswerHeaderShape:
+    // a fold under no field (a coding may hide there), a line that is no
+    // field, a stray CR.
     bool readable = true;
 };
 answerHeader ReadAnswerHeader(const std::string& lowerHeader);

@@ -307,9 +307,18 @@ int ReadDownloadResponse(CGnutellaHost* host, net::INetDataBuffer* data) {
             return endDownloadNow(host, 993);
         if (status > 0)
             return transfer->followUp ? askAfreshAfterFollowUp(host) : answerRefused(host, statusLine);
-        if (std::size_t headerLength = AnswerHeaderLength(bytes))
-            return headerLength > maxAnswerHeader ? endDownloadNow(host, 993)
-                                                  : readAnswer(host, headerLength);
+    }
+    // A header that is not one is never read on: its end would be sought,
+    // and its lines taken, from the file's bytes behind it, and the file
+    // written from the wrong byte. Nothing of it is written.
+    std::size_t headerLength = 0;
+    switch (AnswerHeaderShape(bytes, headerLength)) {
+        case headerShape::malformed:
+            return failDownload(host, 990);
+        case headerShape::whole:
+            return headerLength > maxAnswerHeader ? endDownloadNow(host, 993) : readAnswer(host, headerLength);
+        case headerShape::incomplete:
+            break;
     }
     // The rest of the header comes in a later step, within the time-out.
     return bytes.size() > maxAnswerHeader ? endDownloadNow(host, 993) : 0;

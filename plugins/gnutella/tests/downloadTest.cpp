@@ -621,6 +621,103 @@ TEST_F(Downloads, AnAnswerWhoseBytesAreNotTheFilesAsTheyComeIsNotWritten) {
     expectFreshAnswersRead(rows, file);
 }
 
+// The answer's lines, each ended by lineEnd, then the empty line so ended.
+std::string answerIn(const std::vector<std::string>& lines, const std::string& lineEnd) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + lineEnd;
+    return text + lineEnd;
+}
+
+// A header that is not one (lines ended by a stray CR, a line that is no
+// field, a line of blanks where its empty line belongs) is never read on
+// into the file, whose bytes hold empty lines early, as any binary file
+// may: its end would be found there and the file written from the wrong
+// byte. Nothing of the answer is written; the row fails with Remove and
+// Retry.
+TEST_F(Downloads, AnAnswerWhoseHeaderIsNoHeaderWritesNothing) {
+    const std::uint32_t size = 300000;
+    const std::string file =
+        WithTextsAt(FileBytes(45, 0, size), {{1000, "\n\n"}, {3000, "\r\n\r\n"}, {5000, "\n\r\n"}});
+    const std::vector<std::string> ok = {"HTTP/1.1 200 OK", "Server: Linessource", "Content-Length: 300000"};
+    const std::vector<std::string> whole = {"HTTP/1.1 206 Partial Content", "Content-Range: bytes 0-299999/300000",
+                                            "Content-Length: 300000"};
+    std::vector<freshAnswer> rows = {
+        {"a 200 in CR CR LF", answerIn(ok, "\r\r\n") + file, 990},
+        {"a 200 in a lone CR", answerIn(ok, "\r") + file, 990},
+        {"a 206 of the whole file in CR CR LF", answerIn(whole, "\r\r\n") + file, 990},
+        {"the last field in CR CR LF", "HTTP/1.1 200 OK\r\nContent-Length: 300000\r\r\n\r\n" + file, 990},
+        {"a line that is no field", "HTTP/1.1 200 OK\r\nServer: a\r\nplain words\r\nContent-Length: 300000\r\n\r\n" + file,
+         990},
+        {"a name with a control byte", "HTTP/1.1 200 OK\r\nSer\x01ver: a\r\nContent-Length: 300000\r\n\r\n" + file, 990},
+        {"a line of one blank for its empty line", "HTTP/1.1 200 OK\r\nContent-Length: 300000\r\n \r\n" + file, 990},
+        {"the control: a 200 in CR LF", answerIn(ok, "\r\n") + file, 0},
+    };
+    expectFreshAnswersRead(rows, file);
+
+    // A file whose first bytes read as field lines up to an empty line.
+    const std::string fieldLike = WithTextsAt(file, {{0, "X-Kind: data\r\nX-Part: 1\r\n\r\n"}});
+    expectFreshAnswersRead(
+        {
+            {"a line of one blank for its empty line",
+             "HTTP/1.1 200 OK\r\nContent-Length: 300000\r\n \r\n" + fieldLike, 990},
+            {"a 200 in CR CR LF", answerIn(ok, "\r\r\n") + fieldLike, 990},
+            {"the control: a 200 in CR LF", answerIn(ok, "\r\n") + fieldLike, 0},
+        },
+        fieldLike);
+}
+
+// An unreadable first answer holds nothing back: a Retry answered soundly
+// fetches the file whole, one answered alike again writes nothing again.
+TEST_F(Downloads, ARetryAfterAnUnreadableAnswerFetchesTheFileWhole) {
+    const std::uint32_t size = 300000;
+    const std::string file =
+        WithTextsAt(FileBytes(46, 0, size), {{1000, "\n\n"}, {3000, "\r\n\r\n"}, {5000, "\n\r\n"}});
+    const std::vector<std::string> ok = {"HTTP/1.1 200 OK", "Server: Linessource", "Content-Length: 300000"};
+    struct row {
+        const char* name;
+        std::string first, second;
+        std::uint32_t code;  // how the retry ends
+    } rows[] = {
+        {"CR CR LF, then CR LF", answerIn(ok, "\r\r\n") + file, answerIn(ok, "\r\n") + file, 0},
+        {"a lone CR, then CR LF", answerIn(ok, "\r") + file, answerIn(ok, "\r\n") + file, 0},
+        {"CR CR LF twice", answerIn(ok, "\r\r\n") + file, answerIn(ok, "\r\r\n") + file, 990},
+    };
+    int n = 0;
+    for (const row& t : rows) {
+        SCOPED_TRACE(t.name);
+        scriptedUploader source;
+        source.then(SendsAndCloses(t.first));
+        source.then(SendsAndCloses(t.second));
+        std::string name = "retried" + std::to_string(n++) + ".bin";
+        ref<ss::IAgent> result = resultRow(name, size, source.port());
+        ss::IAgent* r = result.get();
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_DOWNLOAD));
+        ASSERT_TRUE(stepUntil([&] { return ended(r); })) << column(r, IDS_GNU_FIELD_STATUS);
+        expectFailure(r, 990, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
+        EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "nothing written";
+        EXPECT_EQ(column(r, IDS_GNU_FIELD_CLIENT), "");
+
+        ASSERT_TRUE(fire(r, IDS_GNU_ACTION_RETRY));
+        ASSERT_TRUE(stepUntil([&] {
+            CGnutellaTransfer* transfer = transferOf(r);
+            return source.accepted() == 2 && ended(r) && transfer && !transfer->copyRunning &&
+                   (transfer->code != 0 || number(r, "AFD") == 2);
+        })) << column(r, IDS_GNU_FIELD_STATUS);
+        if (t.code == 0) {
+            EXPECT_EQ(transferOf(r)->code, 0u) << column(r, IDS_GNU_FIELD_STATUS);
+            EXPECT_TRUE(readFile(downloads.file(name)) == file) << "byte for byte";
+            EXPECT_EQ(column(r, IDS_GNU_FIELD_CLIENT), "Linessource");
+        } else {
+            expectFailure(r, t.code, {IDS_GNU_ACTION_REMOVE, IDS_GNU_ACTION_RETRY});
+            EXPECT_EQ(FilesIn(temp.path()), std::vector<std::string>{}) << "nothing written";
+            EXPECT_FALSE(fileExists(downloads.file(name)));
+        }
+        DestroyHosts(g_TransferHostList);
+        emptyFolder(downloads.path());
+    }
+}
+
 // A source that sends more than each answer announces: the bytes past it
 // are not the file's.
 // Each answer brings new bytes, so the rest is asked for, on a new
@@ -714,6 +811,14 @@ TEST_F(Downloads, WhatAnAnswerToAResumeWritesIntoTheFile) {
         {"a 206 whose last lines end in a bare LF", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-2999/3000"
                                                     "\nContent-Length: 2000\n\r\n" + file.substr(held), 0},
         {"a 200 of the whole file in bare LF", "HTTP/1.1 200 OK\nContent-Length: 3000\n\n" + file, 0},
+        {"a 206 in CR CR LF", "HTTP/1.1 206 Partial Content\r\r\nContent-Range: bytes 1000-2999/3000\r\r\n"
+                              "Content-Length: 2000\r\r\n\r\r\n" + file.substr(held), 990},
+        {"a 206 in a lone CR", "HTTP/1.1 206 Partial Content\rContent-Range: bytes 1000-2999/3000\r"
+                               "Content-Length: 2000\r\r" + file.substr(held), 990},
+        {"a 206 with a line of one blank for its empty line",
+         "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-2999/3000\r\n \r\n" + file.substr(held), 990},
+        {"a 206 with a line that is no field", "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 1000-2999/3000"
+                                               "\r\nplain words\r\n\r\n" + file.substr(held), 990},
     };
     int n = 0;
     for (const row& t : rows) {

@@ -184,23 +184,45 @@ TEST(DownloadAnswer, PrefixAndHeaderEnd) {
 
 // One rule for every line of a peer's HTTP text: a LF ends a line, a CR
 // before it belongs to the end. The header ends at its first empty line
-// however its lines end, never at a CR LF CR LF of the body behind it.
-TEST(DownloadAnswer, TheHeaderEndsAtItsFirstEmptyLineWhateverEndsItsLines) {
+// however its lines end, never at a CR LF CR LF of the body behind it; a
+// header that is not one is refused as soon as what it is not is seen, for
+// its end would be sought in the body.
+TEST(DownloadAnswer, TheHeaderEndsAtItsFirstEmptyLineAndIsRefusedWhereItIsNoHeader) {
+    const headerShape incomplete = headerShape::incomplete, whole = headerShape::whole,
+                      malformed = headerShape::malformed;
     struct row {
         const char* name;
         std::string bytes;
+        headerShape shape;
         std::size_t end;
     } rows[] = {
-        {"CR LF", "HTTP/1.1 200 OK\r\nA: b\r\n\r\nbody\r\n\r\n", 25},
-        {"bare LF", "HTTP/1.1 200 OK\nA: b\n\nbody\r\n\r\n", 22},
-        {"bare LF, then an empty line in CR LF", "HTTP/1.1 200 OK\r\nA: b\n\r\nbody\r\n\r\n", 24},
-        {"CR LF, then an empty line in a bare LF", "HTTP/1.1 200 OK\r\nA: b\r\n\nbody\r\n\r\n", 24},
-        {"a status line alone", "HTTP/1.1 200 OK\n\nbody", 17},
-        {"incomplete", "HTTP/1.1 200 OK\r\nA: b\r\n", 0},
-        {"a CR alone ends nothing", "HTTP/1.1 200 OK\r\nA: b\r\r\rbody", 0},
+        {"CR LF", "HTTP/1.1 200 OK\r\nA: b\r\n\r\nbody\r\n\r\n", whole, 25},
+        {"bare LF", "HTTP/1.1 200 OK\nA: b\n\nbody\r\n\r\n", whole, 22},
+        {"bare LF, then an empty line in CR LF", "HTTP/1.1 200 OK\r\nA: b\n\r\nbody\r\n\r\n", whole, 24},
+        {"CR LF, then an empty line in a bare LF", "HTTP/1.1 200 OK\r\nA: b\r\n\nbody\r\n\r\n", whole, 24},
+        {"a status line alone", "HTTP/1.1 200 OK\n\nbody", whole, 17},
+        {"folds, blanks before a colon, an empty value", "HTTP/1.1 200 OK\r\nA: b\r\n\tc\r\nD :e\r\nF:\r\n\r\n", whole,
+         39},
+        {"token characters in a name", "HTTP/1.1 200 OK\r\nX-a.b_c~1!#$%&'*+^`|: v\r\n\r\n", whole, 44},
+        {"incomplete", "HTTP/1.1 200 OK\r\nA: b\r\n", incomplete, 0},
+        {"a CR as the last byte so far", "HTTP/1.1 200 OK\r\nA: b\r", incomplete, 0},
+        {"lines in CR CR LF", "HTTP/1.1 200 OK\r\r\nA: b\r\r\n\r\r\nbody\n\n", malformed, 0},
+        {"a header line in CR CR LF", "HTTP/1.1 200 OK\r\nA: b\r\r\n\r\n", malformed, 0},
+        {"lines in a lone CR, no LF yet", "HTTP/1.1 200 OK\rA: b\r\rbo", malformed, 0},
+        {"a CR alone in a line still coming", "HTTP/1.1 200 OK\r\nA: b\r\r", malformed, 0},
+        {"a line of one blank for the empty line", "HTTP/1.1 200 OK\r\nA: b\r\n \r\nX: y\r\n\r\n", malformed, 0},
+        {"a line that is no field", "HTTP/1.1 200 OK\r\nA: b\r\nno field\r\n\r\n", malformed, 0},
+        {"a name with a control byte", "HTTP/1.1 200 OK\r\nA\x01B: c\r\n\r\n", malformed, 0},
+        {"a name with a zero byte", std::string("HTTP/1.1 200 OK\r\nA\0B: c\r\n\r\n", 27), malformed, 0},
+        {"a name with a blank inside", "HTTP/1.1 200 OK\r\nA B: c\r\n\r\n", malformed, 0},
+        {"a colon without a name", "HTTP/1.1 200 OK\r\n: c\r\n\r\n", malformed, 0},
+        {"a fold under the status line", "HTTP/1.1 200 OK\r\n chunked\r\n\r\n", malformed, 0},
     };
-    for (const row& r : rows)
-        EXPECT_EQ(AnswerHeaderLength(r.bytes), r.end) << r.name;
+    for (const row& r : rows) {
+        std::size_t end = 0;
+        EXPECT_EQ(AnswerHeaderShape(r.bytes, end), r.shape) << r.name;
+        EXPECT_EQ(end, r.end) << r.name;
+    }
 }
 
 TEST(LineEnds, LinesEndAtALfWithOrWithoutTheCrBeforeIt) {
@@ -325,11 +347,12 @@ TEST(DownloadAnswer, ATotalOtherThanTheListedSizeNamesAnotherFile) {
         EXPECT_EQ(NamesAnotherFile(headerOf(r.header), 2000), r.another) << r.header;
 }
 
-// Folded lines join the line before; blanks before a colon belong to no
-// name; a fold with nothing before it leaves the header unreadable.
+// Folded lines join the field before; blanks before a colon belong to no
+// name; a fold under no field, a line that is no field or a stray CR
+// leaves the header unreadable.
 TEST(DownloadAnswer, HeaderLinesAreReadOnceWithTheirFoldsAndBlanks) {
     answerHeader answer = ReadAnswerHeader(
-        "http/1.1 206 partial\r\ntransfer-encoding: identity\r\n \tchunked \r\nserver : a\r\nno colon here\r\n"
+        "http/1.1 206 partial\r\ntransfer-encoding: identity\r\n \tchunked \r\nserver : a\r\n"
         "content-length:\t5\nx: \r\n\r\n");
     EXPECT_TRUE(answer.readable);
     EXPECT_EQ(answer.status, 206u);
@@ -343,6 +366,9 @@ TEST(DownloadAnswer, HeaderLinesAreReadOnceWithTheirFoldsAndBlanks) {
     EXPECT_FALSE(ReadAnswerHeader("http/1.1 200 ok\r\nno colon\r\n content-encoding: gzip\r\n\r\n").readable)
         << "a fold under a line that names nothing";
     EXPECT_FALSE(ReadAnswerHeader("http/1.1 200 ok\nserver: a\nno colon\n\tx: y\n\n").readable);
+    EXPECT_FALSE(ReadAnswerHeader("http/1.1 200 ok\r\nserver: a\r\nno colon here\r\n\r\n").readable)
+        << "a line that is no field";
+    EXPECT_FALSE(ReadAnswerHeader("http/1.1 200 ok\r\r\nserver: a\r\r\n\r\n").readable) << "a stray CR";
     EXPECT_EQ(ReadAnswerHeader("icy 200 ok\r\n\r\n").status, 200u);
     EXPECT_EQ(ReadAnswerHeader("http/1.1 ok\r\n\r\n").status, 0u);
 }

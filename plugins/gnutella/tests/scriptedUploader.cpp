@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace vesk::gnutella::test {
 
@@ -153,9 +154,16 @@ std::string FileBytes(unsigned seed, std::size_t from, std::size_t count) {
 }
 
 std::string WithHeaderEnds(std::string file, const std::vector<std::size_t>& offsets) {
-    for (std::size_t at : offsets) {
-        (void)file.at(at + 3);  // throws for an offset too near the end: no file grows
-        file.replace(at, 4, "\r\n\r\n");
+    std::vector<textAt> ends;
+    for (std::size_t at : offsets)
+        ends.push_back({at, "\r\n\r\n"});
+    return WithTextsAt(std::move(file), ends);
+}
+
+std::string WithTextsAt(std::string file, const std::vector<textAt>& texts) {
+    for (const textAt& t : texts) {
+        (void)file.at(t.offset + t.text.size() - 1);  // throws for an offset too near the end: no file grows
+        file.replace(t.offset, t.text.size(), t.text);
     }
     return file;
 }

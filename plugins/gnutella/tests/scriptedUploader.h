@@ -108,5 +108,11 @@ std::string FileBytes(unsigned seed, std::size_t from, std::size_t count);
 // The file with a CR LF CR LF (an HTTP header's end, as any binary file may
 // hold one) at each offset.
 std::string WithHeaderEnds(std::string file, const std::vector<std::size_t>& offsets);
+// The file with each text written over its bytes at its offset.
+struct textAt {
+    std::size_t offset;
+    std::string text;
+};
+std::string WithTextsAt(std::string file, const std::vector<textAt>& texts);
 
 }  // namespace vesk::gnutella::test
