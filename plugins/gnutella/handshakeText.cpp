@@ -11,8 +11,6 @@ namespace vesk::gnutella {
 
 namespace {
 
-constexpr std::string_view lineEnd = "\r\n";
-
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -21,17 +19,18 @@ std::uint32_t decimal(std::string_view text) {
     return DecimalValue(text.data(), text.data() + text.size());
 }
 
-// "major.minor\r\n" at the start of text: the numbers up to the first dot
-// and from it to the next line end. False without them or when a number's
-// text is over-long.
+// "major.minor" and its line's end (lineEnds.h) at the start of text: the
+// numbers up to the first dot and from it to that line's end. False
+// without them or when a number's text is over-long.
 bool readVersion(std::string_view text, protocolVersion& out) {
     std::size_t dot = text.find('.');
     if (dot == std::string_view::npos)
         return false;
-    std::size_t end = text.find(lineEnd, dot + 1);
-    if (end == std::string_view::npos)
+    std::size_t behindLine = dot + 1;
+    std::string_view minor;
+    if (!NextLine(text, behindLine, minor))
         return false;
-    std::string_view major = text.substr(0, dot), minor = text.substr(dot + 1, end - dot - 1);
+    std::string_view major = text.substr(0, dot);
     if (major.size() > versionTextLimit || minor.size() > versionTextLimit)
         return false;
     out.major = decimal(major);
@@ -104,7 +103,7 @@ bool ParseConnect06(std::string_view text, std::size_t userAgentLimit, connectRe
     if (!StartsWithNoCase(text, handshakeText::connectPrefix) || !LinesWithinLimit(text))
         return false;
     std::string_view after = text.substr(prefix);
-    if (after.find("\r\n\r\n") == std::string_view::npos || !readVersion(after, out.version))
+    if (TextThroughEmptyLine(after) == 0 || !readVersion(after, out.version))
         return false;
     std::size_t agent = after.find("User-Agent:", after.find('.') + 1);
     if (agent == std::string_view::npos)
@@ -112,10 +111,11 @@ bool ParseConnect06(std::string_view text, std::size_t userAgentLimit, connectRe
     std::size_t from = agent + std::strlen("User-Agent:");
     while (from < after.size() && after[from] == ' ')
         ++from;
-    std::size_t end = after.find(lineEnd, from);
-    if (end != std::string_view::npos) {
+    // The value ends at its own line's end, however the peer ends its lines.
+    std::string_view value;
+    if (NextLine(after, from, value)) {
         out.hasUserAgent = true;
-        out.userAgent = std::string(after.substr(from, std::min(end - from, userAgentLimit)));
+        out.userAgent = std::string(value.substr(0, userAgentLimit));
     }
     return true;
 }

@@ -68,10 +68,11 @@ enum class connectAnswer { accepted, refused, noHandshake };
 connectAnswer ReadConnectAnswer(std::string_view text);
 
 // A peer's 0.6 connect (text beginning with "GNUTELLA CONNECT/" in any
-// case): its version and, when it names one, its user agent (cut to
-// userAgentLimit characters). False for a bad connect: no blank line, no
-// version dot or line end after it, a version number text longer than
-// versionTextLimit, or an over-long line.
+// case): its version and, when it names one, its user agent up to its
+// line's end (cut to userAgentLimit characters). Lines end as lineEnds.h
+// says. False for a bad connect: no empty line, no version dot or line end
+// after it, a version number text longer than versionTextLimit, or an
+// over-long line.
 struct connectRequest {
     protocolVersion version;
     bool hasUserAgent = false;

@@ -15,8 +15,9 @@ namespace vesk::gnutella {
 class CGnutellaHost;
 class CGnutellaHTTP;
 
-// The text before the first "\n\n" is a GIV (ReadGiv) whose file index and
-// servent name a push this node asked for: the waiting download takes the
+// The text's first line is a GIV (ReadGiv), its second the empty line
+// (either ended as lineEnds.h says), and the GIV's file index and servent
+// name a push this node asked for: the waiting download takes the
 // connection over and sends its request on it. Otherwise the connection is
 // closed.
 int HandlePushAnswer(CGnutellaHost* host, std::string_view text);

@@ -11,6 +11,7 @@
 #include "plugins/gnutella/downloadActions.h"
 #include "plugins/gnutella/handshake.h"
 #include "plugins/gnutella/incomingTransfers.h"
+#include "plugins/gnutella/lineEnds.h"
 #include "plugins/gnutella/linkControl.h"
 #include "plugins/gnutella/moduleLists.h"
 #include "plugins/gnutella/moduleRecords.h"
@@ -74,10 +75,12 @@ void handOver(CGnutellaHost* accepted, CGnutellaHost* waiting) {
 }  // namespace
 
 int HandlePushAnswer(CGnutellaHost* host, std::string_view text) {
-    std::size_t end = text.find("\n\n");
+    // The GIV's line, then its empty line, however the source ends them.
+    std::size_t at = 0;
+    std::string_view giv, empty;
     std::uint32_t index = 0;
     guid16 servent;
-    if (end == std::string_view::npos || !ReadGiv(text.substr(0, end), index, servent))
+    if (!NextLine(text, at, giv) || !NextLine(text, at, empty) || !empty.empty() || !ReadGiv(giv, index, servent))
         return RefuseConnection(host);
     std::vector<guid16> downloads = waitingDownloads(index, servent);
     // Row and window calls wait until the download's lock is let go.

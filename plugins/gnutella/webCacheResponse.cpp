@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "plugins/gnutella/addresses.h"
 #include "plugins/gnutella/handshakeText.h"
+#include "plugins/gnutella/lineEnds.h"
 
 namespace vesk::gnutella {
 
@@ -125,10 +126,10 @@ webCacheAnswer ReadWebCacheAnswer(std::string_view text) {
             answer.failed = true;
             return answer;
         }
-        std::size_t head = text.find("\r\n\r\n");
-        if (head == std::string_view::npos)
+        std::size_t head = TextThroughEmptyLine(text);
+        if (head == 0)
             return answer;
-        body = text.substr(head + 4);
+        body = text.substr(head);
     }
     for (std::size_t at = 0, end; (end = body.find('\n', at)) != std::string_view::npos; at = end + 1)
         readLine(body.substr(at, end - at), answer);

@@ -28,6 +28,14 @@ TEST(HandshakeText, APeersConnectGivesItsVersionAndUserAgent) {
         {"GNUTELLA CONNECT/12345678901234567890.6\r\n\r\n", false, 0, 0, nullptr},
         {"GNUTELLA CONNECT/0.12345678901234567890\r\n\r\n", false, 0, 0, nullptr},
         {longLine, false, 0, 0, nullptr},
+        // A LF ends a line with or without a CR before it: read as in CR LF.
+        {"GNUTELLA CONNECT/0.6\nUser-Agent: X\n\n", true, 0, 6, "X"},
+        {"GNUTELLA CONNECT/0.6\r\nUser-Agent: X\r\n\n", true, 0, 6, "X"},
+        {"GNUTELLA CONNECT/0.6\nUser-Agent: X\r\n\r\n", true, 0, 6, "X"},
+        {"GNUTELLA CONNECT/0.6\r\nUser-Agent: A\nX-Ultrapeer: False\r\n\r\n", true, 0, 6, "A"},
+        {"GNUTELLA CONNECT/0.7\n\n", true, 0, 7, nullptr},
+        {"GNUTELLA CONNECT/0.6\nUser-Agent: x\n", false, 0, 0, nullptr},  // no empty line
+        {"GNUTELLA CONNECT/0.6\rUser-Agent: x\r\r", false, 0, 0, nullptr},  // a CR alone ends no line
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text.substr(0, 60));
@@ -125,6 +133,7 @@ TEST(HandshakeText, APeersFinalReplyIsAVersionedOkOrA06Status200) {
         {"GNUTELLA OK/0.7\r\n\r\n", true, 0, 7},        {"Gnutella ok/1.2\r\n", true, 1, 2},
         {"GNUTELLA OK/07\r\n", false, 0, 0},            {"GNUTELLA OK/0.7", false, 0, 0},
         {"GNUTELLA OK\n\n", false, 0, 0},               {"HTTP/1.1 200 OK\r\n\r\n", false, 0, 0},
+        {"GNUTELLA OK/0.7\n\n", true, 0, 7},            {"GNUTELLA OK/1.2\n\r\n", true, 1, 2},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);

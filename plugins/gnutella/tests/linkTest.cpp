@@ -655,11 +655,49 @@ TEST_F(LinkTest, HandshakesInPiecesEndAsTheSameTextsWhole) {
     }
 }
 
+// A LF ends a line of a peer's connect with or without a CR before it: a
+// connect and a final reply in bare LF or mixed line ends are answered and
+// linked as in CR LF, the user agent read to its own line's end.
+TEST_F(LinkTest, A06ConnectInBareLfOrMixedLineEndsLinksAsInCrLf) {
+    g_Settings.m_MaxIncoming = 1000;  // every row's link counts
+    const struct {
+        const char* name;
+        std::string connect, reply;
+    } cases[] = {
+        {"CR LF", "GNUTELLA CONNECT/0.6\r\nUser-Agent: MixPeer/1.0\r\nX-Ultrapeer: False\r\n\r\n", finalReply},
+        {"bare LF", "GNUTELLA CONNECT/0.6\nUser-Agent: MixPeer/1.0\nX-Ultrapeer: False\n\n", "GNUTELLA/0.6 200 OK\n\n"},
+        {"its empty line in a bare LF", "GNUTELLA CONNECT/0.6\r\nUser-Agent: MixPeer/1.0\r\nX-Ultrapeer: False\r\n\n",
+         "GNUTELLA/0.6 200 OK\r\n\n"},
+        {"its first line in a bare LF", "GNUTELLA CONNECT/0.6\nUser-Agent: MixPeer/1.0\r\nX-Ultrapeer: False\r\n\r\n",
+         finalReply},
+        {"the agent's line in a bare LF", "GNUTELLA CONNECT/0.6\r\nUser-Agent: MixPeer/1.0\nX-Ultrapeer: False\r\n\r\n",
+         "GNUTELLA/0.6 200 OK\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakeLink* wire = fakeLink::listInactive("10.0.0.9", false);
+        wire->deliver(bytes(c.connect.begin(), c.connect.end()));
+        stepInactive();
+        std::vector<bytes> sends = wire->sends();
+        ASSERT_FALSE(sends.empty()) << "answered";
+        EXPECT_EQ(std::string(sends.front().begin(), sends.front().end()).rfind("GNUTELLA/0.6 200 OK\r\n", 0), 0u);
+        wire->deliver(bytes(c.reply.begin(), c.reply.end()));
+        stepInactive();
+        CGnutellaHost* up = onlyLink(g_ActiveHostList);
+        ASSERT_NE(up, nullptr) << "linked";
+        EXPECT_EQ(up->m_Kind, linkKind::incomingUp);
+        EXPECT_STREQ(up->m_UserAgent, "MixPeer/1.0");
+        EXPECT_EQ(rowText(up->m_Row, IDS_GNU_FIELD_CLIENT), "MixPeer/1.0");
+        DestroyHosts(g_ActiveHostList);
+        DestroyHosts(g_InactiveHostList);
+        wire->release();
+    }
+}
+
 TEST_F(LinkTest, ConnectionsThatAreNoHandshakeAreRefusedUncounted) {
     const char* firstTexts[] = {
         "HELLO\r\n\r\n",
         "giv 1:00/a\n\n",                                       // a push answer is case-sensitive
-        "GNUTELLA CONNECT/0.6\r\nUser-Agent: x\n\n",            // no CRLF blank line
         "GNUTELLA CONNECT/06\r\n\r\n",                          // no version dot
         "GNUTELLA CONNECT/0.123456789012345678901\r\n\r\n",     // an over-long version
     };

@@ -512,22 +512,28 @@ TEST_F(PushedDownloads, AGivInPiecesTakesTheDownload) {
 
 // GIVs for the download of file 7, song.mp3, from servent 00 01 ... 0F
 // that waits for one: current servents write the servent in lower case and
-// "file" for the name.
+// "file" for the name, and a LF ends a line with or without a CR before it.
 struct givCase {
     const char* name;
-    const char* line;  // without its empty line
+    const char* line;  // without its end
+    const char* end;   // its line's end and the empty line
     bool taken;
 };
 
 const givCase givCases[] = {
-    {"UpperCaseWithTheName", "GIV 7:000102030405060708090A0B0C0D0E0F/song.mp3", true},
-    {"LowerCaseWithFile", "GIV 7:000102030405060708090a0b0c0d0e0f/file", true},
-    {"MixedCase", "GIV 7:000102030405060708090a0B0c0D0e0F/song.mp3", true},
-    {"AnotherIndex", "GIV 8:000102030405060708090a0b0c0d0e0f/file", false},
-    {"AnotherServent", "GIV 7:000102030405060708090a0b0c0d0e0e/file", false},
-    {"AnIndexBeyond32Bits", "GIV 4294967303:000102030405060708090A0B0C0D0E0F/song.mp3", false},  // 7 + 2^32
-    {"ServentOneDigitShort", "GIV 7:000102030405060708090A0B0C0D0E0/song.mp3", false},
-    {"NoName", "GIV 7:000102030405060708090A0B0C0D0E0F", false},
+    {"UpperCaseWithTheName", "GIV 7:000102030405060708090A0B0C0D0E0F/song.mp3", "\n\n", true},
+    {"LowerCaseWithFile", "GIV 7:000102030405060708090a0b0c0d0e0f/file", "\n\n", true},
+    {"MixedCase", "GIV 7:000102030405060708090a0B0c0D0e0F/song.mp3", "\n\n", true},
+    {"InCrLf", "GIV 7:000102030405060708090a0b0c0d0e0f/file", "\r\n\r\n", true},
+    {"ItsEmptyLineInCrLf", "GIV 7:000102030405060708090a0b0c0d0e0f/file", "\n\r\n", true},
+    {"ItsLineInCrLf", "GIV 7:000102030405060708090a0b0c0d0e0f/file", "\r\n\n", true},
+    {"ALineBeforeItsEmptyLine", "GIV 7:000102030405060708090a0b0c0d0e0f/file", "\r\nX-Other: 1\r\n\r\n", false},
+    {"AnotherIndex", "GIV 8:000102030405060708090a0b0c0d0e0f/file", "\n\n", false},
+    {"AnotherServent", "GIV 7:000102030405060708090a0b0c0d0e0e/file", "\n\n", false},
+    {"AnIndexBeyond32Bits", "GIV 4294967303:000102030405060708090A0B0C0D0E0F/song.mp3", "\n\n", false},  // 7 + 2^32
+    {"ServentOneDigitShort", "GIV 7:000102030405060708090A0B0C0D0E0/song.mp3", "\n\n", false},
+    {"NoName", "GIV 7:000102030405060708090A0B0C0D0E0F", "\n\n", false},
+    {"NoNameInCrLf", "GIV 7:000102030405060708090A0B0C0D0E0F", "\r\n\r\n", false},
 };
 
 void PrintTo(const givCase& c, std::ostream* out) {
@@ -545,7 +551,7 @@ TEST_P(GivAnswers, AreTakenByIndexAndServentInEitherCase) {
     SOCKET source;
     CGnutellaHost* accepted = acceptPeer(source);
     ASSERT_TRUE(accepted);
-    EXPECT_EQ(classify(accepted, source, std::string(c.line) + "\n\n"), 1);
+    EXPECT_EQ(classify(accepted, source, std::string(c.line) + c.end), 1);
     if (!c.taken) {
         EXPECT_EQ(stateOf(r), transferState::awaitingGiv);
         bool closed = false;

@@ -58,6 +58,27 @@ TEST(WebCacheAnswer, ABodyListsHostsAndCachesLineByLine) {
     EXPECT_EQ(longLine.hosts.size(), 1u);
 }
 
+// An answer's header ends at its empty line however its lines end; a CR LF
+// CR LF in the body behind it is body.
+TEST(WebCacheAnswer, TheBodyStartsBehindTheHeadersEmptyLineWhateverEndsItsLines) {
+    using list = std::vector<std::string>;
+    const std::string hosts = "1.2.3.4:6346\n2.3.4.5:6347\r\n";
+    struct row {
+        const char* name;
+        std::string text;
+        list hosts;
+    } rows[] = {
+        {"CR LF", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n" + hosts, {"1.2.3.4:6346", "2.3.4.5:6347"}},
+        {"bare LF", "HTTP/1.0 200 OK\nServer: x\n\n" + hosts, {"1.2.3.4:6346", "2.3.4.5:6347"}},
+        {"mixed", "HTTP/1.0 200 OK\r\nServer: x\n\r\n" + hosts, {"1.2.3.4:6346", "2.3.4.5:6347"}},
+        {"bare LF, CR LF CR LF in the body", "HTTP/1.0 200 OK\nServer: x\n\n" + hosts + "\r\n3.4.5.6:6348\n",
+         {"1.2.3.4:6346", "2.3.4.5:6347", "3.4.5.6:6348"}},
+        {"a CR alone ends no line", "HTTP/1.0 200 OK\rServer: x\r\r" + hosts, {}},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(hostTexts(ReadWebCacheAnswer(r.text)), r.hosts) << r.name;
+}
+
 TEST(WebCacheAnswer, FailuresAndRedirects) {
     EXPECT_TRUE(ReadWebCacheAnswer("HTTP/1.1 503 Busy\r\n\r\n1.2.3.4:6346\n").failed);
     EXPECT_TRUE(ReadWebCacheAnswer("<html>404 Not Found</html>").failed);
