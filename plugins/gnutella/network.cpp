@@ -138,6 +138,19 @@ int enterAccepted(net::ITCPDescriptor* accepted) {
     return 0;
 }
 
+// Every connection waiting in the listener's queue, up to a turn's bound.
+int acceptWaiting(net::ITCPDescriptor* listener) {
+    int result = 0;
+    for (std::size_t taken = 0; taken < acceptsPerTurn && listener->status() == net::status::peerWaiting; ++taken) {
+        net::ITCPDescriptor* accepted = listener->accept();
+        if (!accepted)
+            break;
+        if (enterAccepted(accepted) != 0)
+            result = -1;
+    }
+    return result;
+}
+
 }  // namespace
 
 net::ITCPDescriptor* NewTcpDescriptor() {
@@ -189,10 +202,8 @@ int AcceptIncoming() {
             noteRefused(g_Settings.m_ListenPort, listener->lastError());
             listener->close();
             return 0;
-        case net::status::peerWaiting: {
-            net::ITCPDescriptor* accepted = listener->accept();
-            return accepted ? enterAccepted(accepted) : 0;
-        }
+        case net::status::peerWaiting:
+            return acceptWaiting(listener);
         default:
             return 0;
     }

@@ -74,6 +74,36 @@ fakeLink::fakeLink(const char* address, unsigned short port) : address_(address)
     registerInterfaceOf<Igeneric>(static_cast<net::ITCPDescriptor*>(this));
 }
 
+fakeLink::~fakeLink() {
+    for (fakeLink* peer : waitingPeers_)
+        peer->release();
+}
+
+void fakeLink::queuePeer(fakeLink* peer) {
+    peer->addRef();
+    std::lock_guard<std::mutex> hold(lock_);
+    waitingPeers_.push_back(peer);
+}
+
+std::size_t fakeLink::queuedPeers() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return waitingPeers_.size();
+}
+
+net::ITCPDescriptor* fakeLink::accept() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (waitingPeers_.empty())
+        return nullptr;
+    fakeLink* peer = waitingPeers_.front();
+    waitingPeers_.pop_front();
+    return peer;
+}
+
+int fakeLink::status() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return waitingPeers_.empty() ? statusValue.load() : static_cast<int>(net::status::peerWaiting);
+}
+
 int fakeLink::liveBuffers() {
     return live.load();
 }

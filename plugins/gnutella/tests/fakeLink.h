@@ -48,6 +48,13 @@ public:
     static fakeLink* listActive(const char* address, CGnutellaHost*& host);
 
     fakeLink(const char* address, unsigned short port);
+    ~fakeLink();
+
+    // As a listener: a connection waiting in its queue (a reference of its
+    // own is taken), handed out by accept() in order with that reference;
+    // status() tells peerWaiting while one waits.
+    void queuePeer(fakeLink* peer);
+    std::size_t queuedPeers() const;
 
     // Bytes for a later receive(), each chunk handed out whole.
     void deliver(const bytes& chunk);
@@ -67,9 +74,9 @@ public:
     static int liveBuffers();
 
     int listen(unsigned short) override { return 0; }
-    net::ITCPDescriptor* accept() override { return nullptr; }
+    net::ITCPDescriptor* accept() override;
     int connect(const char*, unsigned short) override { return 0; }
-    int status() override { return statusValue; }
+    int status() override;
     int send(const void* data, unsigned long length) override;
     net::INetDataBuffer* receive() override;
     int close() override;
@@ -100,6 +107,7 @@ private:
     std::deque<bytes> incoming_;
     std::vector<bytes> sends_;
     std::vector<std::string> events_;
+    std::deque<fakeLink*> waitingPeers_;
 };
 
 }  // namespace vesk::gnutella::test

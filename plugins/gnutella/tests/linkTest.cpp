@@ -296,6 +296,57 @@ TEST_F(LinkTest, OneAddressHoldsOnlyItsShareOfTheWaitingSlots) {
     }
 }
 
+// A peer that reconnects in a tight loop fills the listener's queue with
+// connections it has already given up. Each turn takes every connection
+// waiting, up to its bound, and closes at once those over the waiting
+// bounds, so another address's connection behind them is taken within a
+// turn or two, not one turn per connection ahead of it.
+TEST_F(LinkTest, EachTurnTakesEveryWaitingConnectionSoAnotherAddressIsReachedBehindAChurn) {
+    const std::size_t churn = acceptsPerTurn + acceptsPerTurn / 2;
+    fakeLink* listener = fakeLink::make("0.0.0.0", 6346);
+    listener->addRef();
+    listener->statusValue = net::status::listening;
+    net::ITCPDescriptor* real = g_State.listener;
+    g_State.listener = listener;
+    std::vector<fakeLink*> churned;
+    for (std::size_t i = 0; i < churn; ++i) {
+        churned.push_back(fakeLink::make("10.0.0.1", 6346));
+        churned.back()->addRef();
+        listener->queuePeer(churned.back());
+    }
+    fakeLink* other = fakeLink::make("10.0.0.2", 6346);
+    other->addRef();
+    listener->queuePeer(other);
+    auto otherListed = [] {
+        std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+        for (const auto& entry : g_InactiveHostList.items)
+            if (std::strcmp(entry.second->m_AddressText, "10.0.0.2") == 0)
+                return true;
+        return false;
+    };
+
+    AcceptIncoming();
+    EXPECT_EQ(listener->queuedPeers(), churn + 1 - acceptsPerTurn) << "a turn takes at most its bound";
+    EXPECT_FALSE(otherListed());
+    AcceptIncoming();
+    EXPECT_EQ(listener->queuedPeers(), 0u) << "the next turn takes the rest";
+    EXPECT_TRUE(otherListed()) << "the other address is reached in the second turn";
+    EXPECT_EQ(other->status(), net::status::connected);
+    EXPECT_EQ(g_InactiveHostList.Count(), acceptedWaitingPerAddress + 1);
+    std::size_t closed = 0;
+    for (fakeLink* wire : churned)
+        closed += wire->status() == net::status::idle ? 1 : 0;
+    EXPECT_EQ(closed, churn - acceptedWaitingPerAddress) << "the churning address's beyond its share closed at once";
+
+    DestroyHosts(g_InactiveHostList);
+    g_Settings.Clear();
+    g_State.listener = real;
+    listener->release();
+    other->release();
+    for (fakeLink* wire : churned)
+        wire->release();
+}
+
 // A port another program holds (a second copy of the client, another
 // servent left running): the listener tries it again only every
 // listenRetryMs (or at once for a port change), says once in the log and at
