@@ -10,9 +10,27 @@ namespace vesk::testing {
 
 namespace {
 
+programRun failed(programRun::outcome how, unsigned long systemError) {
+    programRun run;
+    run.how = how;
+    run.systemError = systemError;
+    return run;
+}
+
+// The system's text for an error code, without its line end.
+std::string systemText(unsigned long error) {
+    char text[512] = {};
+    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                               sizeof text, nullptr);
+    std::string message(text, n);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
 // out: the handle the program's standard output goes to (inherited), or
 // null for the caller's own.
-unsigned long run(const std::string& commandLine, unsigned long timeoutMs, const std::string& folder, HANDLE out) {
+programRun run(const std::string& commandLine, unsigned long timeoutMs, const std::string& folder, HANDLE out) {
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     STARTUPINFOA startup = {};
@@ -26,13 +44,17 @@ unsigned long run(const std::string& commandLine, unsigned long timeoutMs, const
     PROCESS_INFORMATION process = {};
     if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, out ? TRUE : FALSE, 0, nullptr,
                           folder.empty() ? nullptr : folder.c_str(), &startup, &process))
-        return notEnded;
+        return failed(programRun::outcome::notStarted, ::GetLastError());
+    programRun result;
+    DWORD waited = ::WaitForSingleObject(process.hProcess, timeoutMs);
     DWORD code = 0;
-    unsigned long result = notEnded;
-    if (::WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0 &&
-        ::GetExitCodeProcess(process.hProcess, &code))
-        result = code;
+    if (waited == WAIT_TIMEOUT)
+        result = failed(programRun::outcome::notEnded, 0);
+    else if (waited != WAIT_OBJECT_0 || !::GetExitCodeProcess(process.hProcess, &code))
+        result = failed(programRun::outcome::waitFailed, ::GetLastError());
     else
+        result.exitCode = code;
+    if (!result.ended())
         ::TerminateProcess(process.hProcess, 1);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
@@ -41,11 +63,40 @@ unsigned long run(const std::string& commandLine, unsigned long timeoutMs, const
 
 }  // namespace
 
-unsigned long runProgram(const std::string& commandLine, unsigned long timeoutMs, const std::string& folder) {
+std::string programRun::describe() const {
+    switch (how) {
+        case outcome::ended:
+            return "exit code " + std::to_string(exitCode);
+        case outcome::notEnded:
+            return "not ended within the time";
+        case outcome::notStarted:
+        case outcome::noOutputFile:
+        case outcome::waitFailed:
+            break;
+    }
+    const char* what = how == outcome::notStarted     ? "not started"
+                       : how == outcome::noOutputFile ? "its output file could not be made"
+                                                      : "its end could not be waited for";
+    return std::string(what) + ": error " + std::to_string(systemError) + " (" + systemText(systemError) + ")";
+}
+
+bool operator==(const programRun& run, unsigned long exitCode) {
+    return run.ended() && run.exitCode == exitCode;
+}
+
+bool operator!=(const programRun& run, unsigned long exitCode) {
+    return !(run == exitCode);
+}
+
+void PrintTo(const programRun& run, std::ostream* out) {
+    *out << run.describe();
+}
+
+programRun runProgram(const std::string& commandLine, unsigned long timeoutMs, const std::string& folder) {
     return run(commandLine, timeoutMs, folder, nullptr);
 }
 
-unsigned long runProgram(const std::string& commandLine, std::string& output, unsigned long timeoutMs) {
+programRun runProgram(const std::string& commandLine, std::string& output, unsigned long timeoutMs) {
     output.clear();
     tempDir dir;
     std::string file = dir.file("output.txt");
@@ -53,8 +104,8 @@ unsigned long runProgram(const std::string& commandLine, std::string& output, un
     HANDLE out = ::CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE)
-        return notEnded;
-    unsigned long result = run(commandLine, timeoutMs, "", out);
+        return failed(programRun::outcome::noOutputFile, ::GetLastError());
+    programRun result = run(commandLine, timeoutMs, "", out);
     ::CloseHandle(out);
     output = readFile(file);
     return result;

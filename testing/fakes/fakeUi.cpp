@@ -39,6 +39,13 @@ protected:
         return fixed;
     }
     void note(const callText& call) { ui_.enter(call); }
+    // Recorded and answered on the caller's thread, as the real interface
+    // answers what it only reads.
+    template <class R>
+    R answerHere(const callText& call, R held) {
+        ui_.recordHere(call);
+        return held;
+    }
 
     fakeUi& ui_;
 };
@@ -349,20 +356,20 @@ public:
     int Run() override { return answer(callText("IUIControl::Run"), 0); }
     int Shutdown() override { return answer(callText("IUIControl::Shutdown"), 0); }
     HINSTANCE GetResourceInstance() override {
-        return answer(callText("IUIControl::GetResourceInstance"), ui_.languageModule());
+        return answerHere(callText("IUIControl::GetResourceInstance"), ui_.languageModule());
     }
     void SetResourceInstance(HINSTANCE module) override {
         ui_.enter(callText("IUIControl::SetResourceInstance").address(module),
                   [&] { ui_.setResourceModules(module, ui_.defaultModule()); });
     }
     HINSTANCE GetDefaultResourceInstance() override {
-        return answer(callText("IUIControl::GetDefaultResourceInstance"), ui_.defaultModule());
+        return answerHere(callText("IUIControl::GetDefaultResourceInstance"), ui_.defaultModule());
     }
     HIMAGELIST GetSmallImageList() override {
-        return answer(callText("IUIControl::GetSmallImageList"), HIMAGELIST(nullptr));
+        return answerHere(callText("IUIControl::GetSmallImageList"), HIMAGELIST(nullptr));
     }
     HIMAGELIST GetLargeImageList() override {
-        return answer(callText("IUIControl::GetLargeImageList"), HIMAGELIST(nullptr));
+        return answerHere(callText("IUIControl::GetLargeImageList"), HIMAGELIST(nullptr));
     }
     ui::IDockWnd* CreateDockWindow(const char* caption, RECT*) override {
         return answer(callText("IUIControl::CreateDockWindow").arg(caption), static_cast<ui::IDockWnd*>(nullptr));
@@ -807,6 +814,10 @@ void fakeUi::enter(const callText& call, const std::function<void()>& work) {
         if (work)
             work();
     });
+}
+
+void fakeUi::recordHere(const callText& call) {
+    calls_.add(call.text());
 }
 
 LRESULT fakeUi::deliverToHostContainer(UINT message, WPARAM wParam, LPARAM lParam) {

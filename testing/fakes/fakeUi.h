@@ -20,6 +20,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +62,11 @@ public:
     guiThread& gui() { return gui_; }
     // Records the call and runs the work, both on the GUI thread.
     void enter(const callText& call, const std::function<void()>& work = nullptr);
+    // Records the call on the caller's thread, for what the real interface
+    // answers there from what it holds (its resource modules and image
+    // lists): a module may ask for them holding a lock the GUI thread waits
+    // for, which the real interface never deadlocks on.
+    void recordHere(const callText& call);
 
     // A message passed through the hooks added to the host window's
     // container, in the order added, on the GUI thread; -1 when none
@@ -98,8 +104,8 @@ public:
     ui::IFrameWnd* frame();
 
     // The languages module and default module as handed out.
-    HINSTANCE languageModule() const { return language_; }
-    HINSTANCE defaultModule() const { return defaults_; }
+    HINSTANCE languageModule() const { return language_.load(); }
+    HINSTANCE defaultModule() const { return defaults_.load(); }
 
     struct parts;  // the fake objects
 
@@ -107,8 +113,8 @@ private:
     recorder calls_;
     guiThread gui_;
     ss::ISSManager* manager_ = nullptr;
-    HINSTANCE language_ = nullptr;
-    HINSTANCE defaults_ = nullptr;
+    std::atomic<HINSTANCE> language_{nullptr};  // read on any thread
+    std::atomic<HINSTANCE> defaults_{nullptr};
     HWND frameWindow_ = nullptr;  // library mode: the frame's window, of the GUI thread
     optionsPages optionsDialog_;  // its windows go before the GUI thread ends
     std::unique_ptr<parts> parts_;

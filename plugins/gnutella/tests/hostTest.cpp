@@ -8,12 +8,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "extern/net/tests/loopback.h"
+#include "plugins/gnutella/tests/tricklingPeer.h"
 #include "runtime/tests/hostRun.h"
 #include "testing/testPaths.h"
 
@@ -319,6 +322,55 @@ TEST(GnutellaInTheHost, TwoClientsLinkToEachOther) {
     EXPECT_TRUE(has(aRecord, "Connections: 1 In: 1 Out: 0\r"));
     EXPECT_TRUE(has(bRecord, "Connections: 1 In: 0 Out: 1\r"));
     EXPECT_TRUE(has(bRecord, "IStatusBar::Output|Connected|4|0"));
+}
+
+// Connect and Disconnect clicked again and again while links come up: the
+// GUI thread changes the protocol's state in Disconnect while the threads
+// that bring links up change it too, and neither may wait for the other.
+// Afterwards the client still links, and the query of a search is
+// answered on a link.
+TEST(GnutellaInTheHost, ConnectAndDisconnectWhileLinksComeUpLeaveTheClientLinking) {
+    net::test::winsockSession winsock;
+    constexpr int peerCount = 10, cycles = 60;
+    unsigned short port = net::test::freePort();
+    ASSERT_NE(port, 0);
+    hostRun run;
+    prepare(run);
+    ASSERT_TRUE(vesk::testing::writeFile(
+        inFolder(run, "vesk.egg"), settingsFile({{"Gnutella_ListenPort", "(ushort)" + std::to_string(port)},
+                                                 {"Gnutella_MaxIncoming", "(ulong)" + std::to_string(peerCount)}})));
+    // Pauses from a fixed seed, so that a failure can be replayed; the GUI
+    // thread carries out other threads' calls meanwhile, as a user's idle
+    // window does (an await of a line that never comes).
+    std::mt19937 random(20261214);
+    auto pause = [](unsigned ms) { return "await " + std::to_string(ms) + " script|never\n"; };
+    std::string script = "results\nconnect\n";
+    for (int i = 0; i < cycles; ++i)
+        script += pause(20 + random() % 600) + "disconnect\n" + pause(random() % 100) + "connect\n";
+    script += "search tangerine\nawait 120000 script|result|\nshutdown\n";
+    ASSERT_TRUE(vesk::testing::writeFile(inFolder(run, "fakeui.script"), script));
+    DeleteFileA(inFolder(run, "fakeui.calls").c_str());
+
+    ASSERT_TRUE(run.start());
+    std::vector<std::unique_ptr<tricklingPeer>> peers;
+    for (int i = 0; i < peerCount; ++i)
+        peers.push_back(std::make_unique<tricklingPeer>(port, "tangerine quartet.ogg"));
+    ASSERT_TRUE(run.finish(240000)) << "the client hung; its log:\n" << run.log();
+    EXPECT_EQ(run.exitCode(), 0u);
+    int linked = 0, hits = 0;
+    for (const auto& peer : peers) {
+        linked += peer->linked();
+        hits += peer->hitsSent();
+    }
+    peers.clear();
+    std::vector<std::string> record = calls(run);
+    EXPECT_EQ(std::count(record.begin(), record.end(), "IDockConnectTB::Disconnect"), cycles);
+    EXPECT_GT(linked, cycles) << "links came up while the buttons were clicked";
+    EXPECT_GE(hits, 1);
+    auto result = std::find_if(record.begin(), record.end(),
+                               [](const std::string& line) { return line.rfind("script|result|", 0) == 0; });
+    ASSERT_NE(result, record.end()) << "the search got no result";
+    EXPECT_NE(result->find("tangerine quartet.ogg"), std::string::npos) << *result;
 }
 
 }  // namespace

@@ -426,10 +426,8 @@ TEST(ClientAsStaged, ASecondStartInTheSameFolderBringsTheRunningClientForwardAnd
     const std::map<std::string, std::string> before = FolderFiles(first.folder());
     const std::string logBefore = first.log();
     ASSERT_TRUE(before.count("vesk.log") && before.count("vesk.egg"));
-    unsigned long exitCode =
-        vesk::testing::runProgram("\"" + first.folder() + "\\runtime.exe\"", 60000, first.folder());
-    EXPECT_EQ(exitCode, 0ul) << "the second start did not end by itself with 0 (notEnded: " << vesk::testing::notEnded
-                             << ")";
+    EXPECT_EQ(vesk::testing::runProgram("\"" + first.folder() + "\\runtime.exe\"", 60000, first.folder()), 0ul)
+        << "the second start did not end by itself with 0";
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(frame) && !::IsIconic(frame); }, 30000))
         << "the running client did not come back from the tray";
     EXPECT_TRUE(first.running());
