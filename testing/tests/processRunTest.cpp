@@ -45,8 +45,11 @@ TEST(ProcessRun, AnExitCodeIsToldApartFromAProgramThatDidNotStartOrEnd) {
 
     const std::string self = thisProgram();
     ASSERT_FALSE(self.empty());
+    // Its output goes to a file: the runner of this program reads its own.
+    std::string output;
     programRun endless = runProgram(
-        "\"" + self + "\" --gtest_filter=ProcessRun.DISABLED_NeverEndsByItself --gtest_also_run_disabled_tests", 1000);
+        "\"" + self + "\" --gtest_filter=ProcessRun.DISABLED_NeverEndsByItself --gtest_also_run_disabled_tests", output,
+        1000);
     EXPECT_EQ(endless.how, programRun::outcome::notEnded) << printed(endless);
     EXPECT_NE(endless, 1ul) << "ended by the runner, not by itself";
     EXPECT_EQ(printed(endless), "not ended within the time");
