@@ -1,9 +1,10 @@
 // What ends a line of a peer's text. A LF ends a line, and a CR right
 // before it belongs to that end: HTTP lets a recipient take a bare LF as a
 // line end, and peers send both, even mixed in one text. A download's
-// answer and an upload's request find their lines and their header's end
-// here, and a gathered handshake text its end, so that no two read one
-// text apart. No state, no I/O.
+// answer, an upload's request, a GIV, a 0.6 connect and final reply and a
+// web cache's answer find their lines and their header's end here, and a
+// gathered handshake text its end, so that no two read one text apart. No
+// state, no I/O.
 #pragma once
 
 #include <cstddef>
