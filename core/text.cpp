@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <windows.h>
+
 namespace vesk {
 
 std::string lowerCase(std::string text) {
@@ -40,6 +42,16 @@ std::string textOf(const char* text) { return text ? text : ""; }
 const char* textOrEmpty(Istring* s) {
     const char* text = s ? s->c_str() : nullptr;
     return text ? text : "";
+}
+
+std::string SystemMessage(std::uint32_t error) {
+    char text[512] = {};
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                             text, sizeof text, nullptr);
+    std::string message(text, n < sizeof text ? n : 0);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
+        message.pop_back();
+    return message;
 }
 
 }  // namespace vesk

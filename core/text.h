@@ -1,6 +1,7 @@
 // Text helpers every module may use.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -22,6 +23,10 @@ std::string fillPlaces(const std::string& format, std::initializer_list<std::str
 // The value of a hexadecimal digit in either case, 0 to 15; -1 for any
 // other character.
 int hexDigitValue(char c);
+
+// The system's text for an error number, without its line end; empty when
+// the system has none.
+std::string SystemMessage(std::uint32_t error);
 
 // The text, or "" for null.
 std::string textOf(const char* text);

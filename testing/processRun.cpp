@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "core/text.h"
 #include "testing/testPaths.h"
 
 namespace vesk::testing {
@@ -17,15 +19,10 @@ programRun failed(programRun::outcome how, unsigned long systemError) {
     return run;
 }
 
-// The system's text for an error code, without its line end.
-std::string systemText(unsigned long error) {
-    char text[512] = {};
-    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                               sizeof text, nullptr);
-    std::string message(text, n);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message;
+// What failed, with the system's error and its text.
+std::string failure(const char* what, unsigned long error) {
+    return std::string(what) + ": error " + std::to_string(error) + " (" +
+           SystemMessage(static_cast<std::uint32_t>(error)) + ")";
 }
 
 // out: the handle the program's standard output goes to (inherited), or
@@ -70,14 +67,13 @@ std::string programRun::describe() const {
         case outcome::notEnded:
             return "not ended within the time";
         case outcome::notStarted:
+            return failure("not started", systemError);
         case outcome::noOutputFile:
+            return failure("its output file could not be made", systemError);
         case outcome::waitFailed:
             break;
     }
-    const char* what = how == outcome::notStarted     ? "not started"
-                       : how == outcome::noOutputFile ? "its output file could not be made"
-                                                      : "its end could not be waited for";
-    return std::string(what) + ": error " + std::to_string(systemError) + " (" + systemText(systemError) + ")";
+    return failure("its end could not be waited for", systemError);
 }
 
 bool operator==(const programRun& run, unsigned long exitCode) {

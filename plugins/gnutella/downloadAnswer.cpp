@@ -131,13 +131,13 @@ headerShape AnswerHeaderShape(const std::string& bytes, std::size_t& length) {
 
 answerHeader ReadAnswerHeader(const std::string& lowerHeader) {
     answerHeader answer;
+    std::size_t length = 0;
+    answer.readable = AnswerHeaderShape(lowerHeader, length) != headerShape::malformed;
     std::vector<std::string_view> lines = LinesOf(lowerHeader);
     if (lines.empty())
         return answer;
     if (!ReadHttpStatus(lines.front(), answer.status))
         answer.status = 0;
-    if (lines.front().find('\r') != std::string_view::npos)
-        answer.readable = false;
     // Whether the line before was a field, which a fold continues.
     bool underField = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -151,13 +151,9 @@ answerHeader ReadAnswerHeader(const std::string& lowerHeader) {
             value += value.empty() ? std::string(more) : " " + std::string(more);
             continue;
         }
-        // A fold under no field adds to what is not known: a coding may
-        // hide there.
         underField = kind == lineKind::field;
-        if (!underField) {
-            answer.readable = false;
-            continue;
-        }
+        if (!underField)
+            continue;  // what the header is not made it unreadable above
         std::size_t colon = line.find(':');
         answer.fields.push_back(
             {std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1)))});

@@ -44,9 +44,9 @@ struct headerField {
 struct answerHeader {
     std::uint32_t status = 0;  // 0 when the status line holds none
     std::vector<headerField> fields;
-    // False when the header is not one by the rule of AnswerHeaderShape:
-    // a fold under no field (a coding may hide there), a line that is no
-    // field, a stray CR.
+    // False when AnswerHeaderShape finds the text malformed: a fold under
+    // no field (a coding may hide there), a line that is no field, a stray
+    // CR.
     bool readable = true;
 };
 answerHeader ReadAnswerHeader(const std::string& lowerHeader);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/fileNames.h"
+#include "core/text.h"
 #include "plugins/gnutella/CGnutellaTransfer.h"
 #include "plugins/gnutella/fixedText.h"
 #include "plugins/gnutella/gnutellaInternal.h"

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/text.h"
 #include "extern/rsrc/rsrcIds.h"
 #include "plugins/gnutella/CGnutellaHost.h"
 #include "plugins/gnutella/CGnutellaTransfer.h"
@@ -40,16 +41,6 @@ namespace {
 constexpr std::uint32_t firstSocketError = 10000;
 
 }  // namespace
-
-std::string SystemMessage(std::uint32_t error) {
-    char text[512] = {};
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                             text, sizeof text, nullptr);
-    std::string message(text, n < sizeof text ? n : 0);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message;
-}
 
 std::string FailureText(std::uint32_t code) {
     std::string reason = code >= firstSocketError ? SystemMessage(code) : std::string();

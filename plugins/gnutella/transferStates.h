@@ -38,9 +38,6 @@ std::uint16_t SetTransferState(CGnutellaHost* host, std::uint16_t state);
 // The failure as the status column shows it: text 40045, ": " and the
 // code's text (the system's message for a socket error).
 std::string FailureText(std::uint32_t code);
-// The system's text for an error number, without its line end; empty when
-// the system has none.
-std::string SystemMessage(std::uint32_t error);
 // Failure and stop as the row shows them: status, speed and time left,
 // colour.
 void ShowFailure(CGnutellaTransfer* transfer);

@@ -26,11 +26,12 @@ struct webCacheAnswer {
 
 // Reads one whole answer. A text holding "<" is an HTML page: "302 Found"
 // fails the cache and names the text between the first HREF=" and the
-// next "?" as its new place (none when IsRefusedCacheUrl); "404 " fails it. A text beginning with
-// "HTTP/" (any case) fails the cache unless its status is 200, and its body
-// starts after the header's empty line, however its lines end (lineEnds.h;
-// none: nothing is read). Any other text is all body. Body lines end at "\n" (an unended last line is not
-// read): "http://" (any case) and the rest names a web cache (a carriage
+// next "?" as its new place (none when IsRefusedCacheUrl); "404 " fails it.
+// A text beginning with "HTTP/" (any case) fails the cache unless its
+// status is 200, and its body starts after the header's empty line, however
+// its lines end (lineEnds.h; none: nothing is read). Any other text is all
+// body. Body lines end at "\n" (an unended last line is not read):
+// "http://" (any case) and the rest names a web cache (a carriage
 // return at its end dropped; skipped when IsRefusedCacheUrl); any other
 // line names a host, kept when ReadOfferedHost takes it without its
 // carriage return.
