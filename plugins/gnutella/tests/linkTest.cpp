@@ -639,6 +639,8 @@ TEST_F(LinkTest, HandshakesInPiecesEndAsTheSameTextsWhole) {
     g_Settings.m_MaxIncoming = g_Settings.m_MaxOutgoing = 1000;  // every run's link counts
     const std::string connect = "GNUTELLA CONNECT/0.6\r\nUser-Agent: Peer/1.0\r\n\r\n";
     const std::string answer = "GNUTELLA/0.6 200 OK\r\nUser-Agent: Peer/1.0\r\n\r\n";
+    const std::string bareLfConnect = "GNUTELLA CONNECT/0.6\nUser-Agent: Peer/1.0\n\n";
+    const std::string mixedConnect = "GNUTELLA CONNECT/0.6\nUser-Agent: Peer/1.0\r\n\n";
     auto bytewise = [](const std::string& text) {
         std::vector<std::string> pieces;
         for (char c : text)
@@ -663,6 +665,10 @@ TEST_F(LinkTest, HandshakesInPiecesEndAsTheSameTextsWhole) {
          {connect, "GNUTELLA/0", ".6 200 OK\r\n\r\n"}},
         {"a 0.6 connect with its final reply in one send", false, {connect, finalReply},
          {connect + finalReply}},
+        {"a 0.6 connect in bare LF a byte at a time", false, {bareLfConnect, finalReply},
+         joined(bytewise(bareLfConnect), {finalReply})},
+        {"a 0.6 connect in mixed line ends cut inside a header name", false, {mixedConnect, finalReply},
+         {"GNUTELLA CONNECT/0.6\nUser-Ag", "ent: Peer/1.0\r\n", "\n", finalReply}},
         {"a 0.4 connect cut inside its line", false, {"GNUTELLA CONNECT/0.4\n\n"},
          {"GNUTELLA CONN", "ECT/0.4\n", "\n"}},
         {"an answer cut inside its status line", true, {answer},
