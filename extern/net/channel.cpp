@@ -14,8 +14,6 @@ channel::~channel() {
     delete received;
     if (sock != INVALID_SOCKET)
         closesocket(sock);
-    if (acceptSocket != INVALID_SOCKET)
-        closesocket(acceptSocket);
 }
 
 int channel::status() {
@@ -36,8 +34,12 @@ int channel::status() {
     case phase::failed:
         return status::failed;
     case phase::listenReady:
+        return status::listening;
     case phase::listening:
-        return waitingPeers.empty() ? status::listening : status::peerWaiting;
+        // Whether one waits is known only by taking it; it is kept for accept().
+        if (!nextPeer && shouldAskForPeers())
+            nextPeer = acceptFromSystem();
+        return nextPeer ? status::peerWaiting : status::listening;
     case phase::closing:
         return status::idle;
     }
@@ -80,6 +82,7 @@ bool channel::queue(const void* bytes, unsigned long length, unsigned long long 
         return false;
     if (outgoingCost + length + queuedPieceOverhead > bound)
         return false;
+    sentAny = true;
     const auto* first = static_cast<const unsigned char*>(bytes);
     unsigned long taken = sendDirect(first, length);
     if (taken == length)
@@ -185,15 +188,74 @@ receivedBytes* channel::readDirect(unsigned long piece, bool& wakeNeeded) {
     return nullptr;
 }
 
-std::shared_ptr<channel> channel::takeWaitingPeer(bool& wakeNeeded) {
+std::shared_ptr<channel> channel::takePeer() {
     slimGuard hold(lock);
-    wakeNeeded = false;
-    if (waitingPeers.empty())
+    if (state != phase::listening)
         return nullptr;
-    wakeNeeded = acceptPaused;
-    std::shared_ptr<channel> next = waitingPeers.front();
-    waitingPeers.pop_front();
-    return next;
+    std::shared_ptr<channel> next = std::move(nextPeer);
+    return next ? next : acceptFromSystem();
+}
+
+namespace {
+
+// Peers that gave up before they were taken, skipped in one look; the
+// rest are left for the next.
+constexpr int resetPeersPerLook = 64;
+// A notice can be lost: Wine posts one after an accept that emptied the
+// queue, and there a failed accept, unlike on Windows, does not ask for
+// the next. The system is asked this often all the same.
+constexpr unsigned long long unnoticedPeersMs = 100;
+
+}  // namespace
+
+bool channel::shouldAskForPeers() const {
+    return acceptReady || !acceptNoticed || GetTickCount64() - acceptAsked >= unnoticedPeersMs;
+}
+
+// Taken by the user's own call, not by the network thread: a flood is
+// taken as fast as the user asks, one system call a connection, with no
+// hand-over between threads and nothing made before it is asked for. The
+// socket inherits the listener's notice registration and so is already
+// non-blocking; it is watched for reads once its user waits on it.
+std::shared_ptr<channel> channel::acceptFromSystem() {
+    if (state != phase::listening || sock == INVALID_SOCKET)
+        return nullptr;
+    acceptAsked = GetTickCount64();
+    for (int reset = 0; reset < resetPeersPerLook; ++reset) {
+        sockaddr_in from{};
+        int length = sizeof from;
+        SOCKET s = ::accept(sock, reinterpret_cast<sockaddr*>(&from), &length);
+        if (s == INVALID_SOCKET) {
+            int code = WSAGetLastError();
+            if (code == WSAECONNRESET)
+                continue;
+            // The call asked the system to tell of the next one; any other
+            // failure (no socket left) is tried again at the next look.
+            if (code == WSAEWOULDBLOCK)
+                acceptReady = false;
+            return nullptr;
+        }
+        u_long on = 1;
+        if (!acceptNoticed && ioctlsocket(s, FIONBIO, &on) != 0) {
+            closesocket(s);
+            continue;
+        }
+        std::shared_ptr<channel> taken;
+        try {
+            taken = std::make_shared<channel>(phase::connected, from);
+        } catch (...) {
+            closesocket(s);
+            return nullptr;
+        }
+        taken->sock = s;
+        // Its first read looks for itself: its first text may have come
+        // with it. Without notices the network thread reads it.
+        taken->readable = true;
+        taken->engineReads = !acceptNoticed;
+        taken->watchWanted = acceptNoticed;
+        return taken;
+    }
+    return nullptr;
 }
 
 void channel::requestClose(bool abort) {

@@ -1,14 +1,16 @@
 // One socket of the network module and everything waiting on it. The
 // descriptor that owns a channel and the network thread meet here: fields
 // above the line are guarded by lock, those below belong to the network
-// thread. Only the network thread opens and closes the socket, and it does
-// so under the lock, so it may use the socket without the lock meanwhile;
-// a user sends and reads on it only with the lock held.
+// thread. Only the network thread closes the socket, and it does so under
+// the lock, so it may use the socket without the lock meanwhile; a user
+// sends, reads and accepts on it only with the lock held. A user opens
+// the socket of a connection it accepts, before anyone else sees it.
 #pragma once
 
 #include <winsock2.h>
 #include <windows.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -37,7 +39,7 @@ class channel;
 
 // One overlapped operation of a channel. The system hands the OVERLAPPED
 // back at completion; the operation leads from it to its channel.
-enum class ioKind { receive, send, connect, accept };
+enum class ioKind { receive, send, connect };
 struct ioOperation {
     OVERLAPPED overlapped{};
     ioKind kind;
@@ -70,9 +72,8 @@ public:
     // a notice said bytes wait. wakeNeeded: the network thread has to look
     // at the channel (reading had paused, or the read found the end).
     receivedBytes* takeReceived(unsigned long piece, bool& wakeNeeded);
-    // The next accepted connection, or null. wakeNeeded: accepting had
-    // paused.
-    std::shared_ptr<channel> takeWaitingPeer(bool& wakeNeeded);
+    // Listener: the next connection the system holds for it, or null.
+    std::shared_ptr<channel> takePeer();
     void requestClose(bool abort);
     void setNoDelay(bool on);
     // Turns a channel that never reached the network thread into a failure.
@@ -93,7 +94,15 @@ public:
     size_t inFlight = 0;
     size_t frontSent = 0;  // bytes of outgoing.front() already sent
     unsigned long long outgoingCost = 0;  // counted against the bound
-    std::deque<std::shared_ptr<channel>> waitingPeers;
+    // Listener: a connection taken from the system by status() to tell
+    // whether one waits, kept for accept().
+    std::shared_ptr<channel> nextPeer;
+    // Listener: notices tell when connections wait (acceptNoticed), and one
+    // said some do; without notices every look asks the system. When it
+    // last asked (GetTickCount64).
+    bool acceptNoticed = false;
+    bool acceptReady = true;
+    unsigned long long acceptAsked = 0;
     bool closeRequested = false;
     bool abortRequested = false;
     bool noDelay = false;
@@ -104,20 +113,26 @@ public:
     bool readable = false;
     bool engineReads = false;
     bool readAtLimit = false;   // stopped while the user's bytes fill the receive limit
-    bool acceptPaused = false;  // no accept pending: enough peers wait
+    bool sentAny = false;  // bytes were queued: a close flushes them and waits for the peer's end
     unsigned long long deadline = 0;  // GetTickCount64 of a dial or linger end
     SOCKET sock = INVALID_SOCKET;
     bool noDelayApplied = false;
     bool skipOnSuccess = false;  // immediate completions queue no packet
+    SOCKET watched = INVALID_SOCKET;  // the socket read notices come for
+    // An accepted connection is watched for read notices only once its
+    // user waits on it (a status, or a receive that found nothing), so
+    // that one its user closes at once costs no more than its accept and
+    // close. Set before the channel is shared, cleared once.
+    std::atomic<bool> watchWanted{false};
 
     // ---- network thread only
     ioOperation readOp{{}, ioKind::receive, this};
     ioOperation sendOp{{}, ioKind::send, this};
-    ioOperation linkOp{{}, ioKind::connect, this};  // the dial, or a listener's accept
-    SOCKET acceptSocket = INVALID_SOCKET;
-    unsigned char acceptAddresses[2 * (sizeof(sockaddr_in) + 16)] = {};
+    ioOperation linkOp{{}, ioKind::connect, this};  // the dial
     bool sendShut = false;
-    SOCKET watched = INVALID_SOCKET;  // the socket read notices come for
+    // Tied to the completion port; an accepted socket is tied only before
+    // the thread's first operation on it.
+    bool portBound = false;
     bool timed = false;  // in the network thread's list of deadlines
     bool again = false;  // in its list of channels to come back to
     bool attentionQueued = false;  // guarded by the engine's attention lock
@@ -144,6 +159,10 @@ public:
     // User side, lock held: one read of at most piece bytes from the
     // socket into a new buffer (count 0), or null.
     receivedBytes* readDirect(unsigned long piece, bool& wakeNeeded);
+    // Listener, lock held: one connection from the system's queue, or null
+    // when none waits; and whether a look should ask for one.
+    std::shared_ptr<channel> acceptFromSystem();
+    bool shouldAskForPeers() const;
 };
 
 }  // namespace vesk::net

@@ -53,7 +53,7 @@ bool extension(SOCKET s, GUID id, F& into) {
 // nothing left to do.
 bool finished(channel& c) {
     slimGuard hold(c.lock);
-    if (c.sock != INVALID_SOCKET || c.acceptSocket != INVALID_SOCKET || c.pendingIo())
+    if (c.sock != INVALID_SOCKET || c.pendingIo())
         return false;
     return c.state != phase::resolving && c.state != phase::dialReady && c.state != phase::listenReady;
 }
@@ -79,11 +79,11 @@ bool engine::start() {
             return false;
         winsockUp_ = true;
     }
-    if (!acceptEx_ || !connectEx_) {
+    if (!connectEx_) {
         SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         if (probe == INVALID_SOCKET)
             return false;
-        bool found = extension(probe, WSAID_ACCEPTEX, acceptEx_) && extension(probe, WSAID_CONNECTEX, connectEx_);
+        bool found = extension(probe, WSAID_CONNECTEX, connectEx_);
         closesocket(probe);
         if (!found)
             return false;
@@ -223,9 +223,6 @@ void engine::completed(ioOperation& op, bool ok, unsigned long bytes) {
     case ioKind::connect:
         dialCompleted(c, ok, code);
         break;
-    case ioKind::accept:
-        acceptCompleted(c, ok);
-        break;
     }
     retire(c);
 }
@@ -318,11 +315,34 @@ void engine::comeBack() {
 void engine::retire(channel& c) {
     if (!finished(c))
         return;
-    if (c.watched != INVALID_SOCKET) {
-        notices_.forget(c.watched, c);
+    SOCKET watched;
+    {
+        slimGuard hold(c.lock);
+        watched = c.watched;
         c.watched = INVALID_SOCKET;
     }
+    if (watched != INVALID_SOCKET)
+        notices_.forget(watched, c);
     live_.erase(&c);
+}
+
+void engine::watchAccepted(const std::shared_ptr<channel>& c) {
+    if (!c->watchWanted.load() || !c->watchWanted.exchange(false))
+        return;
+    bool wake = false;
+    {
+        slimGuard hold(c->lock);
+        if (c->sock == INVALID_SOCKET || c->state != phase::connected || c->engineReads)
+            return;
+        if (notices_.watch(c->sock, c, FD_READ | FD_CLOSE)) {
+            c->watched = c->sock;
+        } else {
+            c->engineReads = true;
+            wake = true;
+        }
+    }
+    if (wake)
+        attend(c);
 }
 
 std::shared_ptr<channel> engine::known(channel& c) {
@@ -335,21 +355,38 @@ SOCKET engine::newSocket() {
 }
 
 // Non-blocking for the plain reads and sends, tied to the port for the
-// rest. False with the Winsock error left for the caller.
+// rest. False with the Winsock error left for the caller. A listener's
+// send buffer size passes to the connections it accepts.
 bool engine::prepareSocket(channel& c, SOCKET s) {
     u_long on = 1;
-    if (ioctlsocket(s, FIONBIO, &on) != 0)
+    if (ioctlsocket(s, FIONBIO, &on) != 0 || !bindToPort(c, s))
         return false;
-    if (CreateIoCompletionPort(reinterpret_cast<HANDLE>(s), port_, 0, 0) != port_)
-        return false;
-    c.skipOnSuccess = skipOnSuccess_ && SetFileCompletionNotificationModes(reinterpret_cast<HANDLE>(s),
-                                                                          FILE_SKIP_COMPLETION_PORT_ON_SUCCESS);
     if (settings_.socketSendBuffer > 0) {
         // Only the system's own memory is at stake: a refusal changes nothing else.
         int size = settings_.socketSendBuffer;
         (void)setsockopt(s, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&size), sizeof size);
     }
     return true;
+}
+
+bool engine::bindToPort(channel& c, SOCKET s) {
+    if (CreateIoCompletionPort(reinterpret_cast<HANDLE>(s), port_, 0, 0) != port_)
+        return false;
+    c.skipOnSuccess = skipOnSuccess_ && SetFileCompletionNotificationModes(reinterpret_cast<HANDLE>(s),
+                                                                          FILE_SKIP_COMPLETION_PORT_ON_SUCCESS);
+    c.portBound = true;
+    return true;
+}
+
+// Before the thread's first overlapped operation on an accepted socket.
+// With the lock held; a socket that cannot be tied is lost.
+bool engine::boundToPort(channel& c) {
+    if (c.portBound)
+        return true;
+    if (c.sock != INVALID_SOCKET && bindToPort(c, c.sock))
+        return true;
+    c.connectionLost(WSAGetLastError() ? WSAGetLastError() : WSAENOBUFS);
+    return false;
 }
 
 // At stop: every socket closes, nobody is left waiting for a dial, and the
@@ -368,10 +405,7 @@ void engine::endAll() {
         channel& c = *entry.second;
         slimGuard hold(c.lock);
         c.closeSocket();
-        if (c.acceptSocket != INVALID_SOCKET) {
-            closesocket(c.acceptSocket);
-            c.acceptSocket = INVALID_SOCKET;
-        }
+        c.nextPeer.reset();
         switch (c.state) {
         case phase::connected:
             c.peerEnded = true;

@@ -1,6 +1,6 @@
 // The network thread: one thread that owns every socket of the module and
-// waits on one completion port. Every socket's dial, accept and send
-// completes there; a descriptor that needs the thread to act queues its
+// waits on one completion port. Every socket's dial and send completes
+// there; a listener's user takes its connections from the system itself. a descriptor that needs the thread to act queues its
 // channel and posts a wake. A pass costs what happened, not the number of
 // connections, and an idle connection costs nothing: it holds no buffer.
 // A connected socket's bytes are read by its user, told by readNotices
@@ -42,7 +42,6 @@ struct engineSettings {
     // the most one send of the network thread hands over.
     unsigned long long linkBacklog = 224u * 1024;
     unsigned long long transferBacklog = 192u * 1024;
-    unsigned maxWaitingPeers = 16;  // accepted, not yet taken by accept()
     // The longest the thread sleeps with nothing to do. Every change it has
     // to act on wakes it; this is only a safety net.
     unsigned idleWaitMs = 250;
@@ -67,6 +66,9 @@ public:
     // Has the network thread look at the channel soon: a new one, or one
     // whose user asked for something. Any thread; false once stopped.
     bool attend(const std::shared_ptr<channel>& c);
+    // Any thread: read notices for an accepted connection from now on, once
+    // its user waits on it; without them the network thread reads it.
+    void watchAccepted(const std::shared_ptr<channel>& c);
 
 private:
     static DWORD WINAPI threadMain(void* self);
@@ -81,6 +83,8 @@ private:
     void retire(channel& c);
     std::shared_ptr<channel> known(channel& c);
     bool prepareSocket(channel& c, SOCKET s);
+    bool bindToPort(channel& c, SOCKET s);
+    bool boundToPort(channel& c);
     SOCKET newSocket();
     void endAll();
 
@@ -88,10 +92,7 @@ private:
     void attendTo(channel& c);
     void dial(channel& c);
     void dialCompleted(channel& c, bool ok, int code);
-    void bindAndListen(channel& c, std::vector<std::shared_ptr<channel>>& arrived);
-    void acceptPeers(channel& c, std::vector<std::shared_ptr<channel>>& arrived);
-    void adoptAccepted(channel& listener, bool ok, std::vector<std::shared_ptr<channel>>& arrived);
-    void acceptCompleted(channel& c, bool ok);
+    void bindAndListen(channel& c);
     void connectedNow(channel& c);
     void watchReads(channel& c);
     bool keepReceived(channel& c, unsigned long length);
@@ -107,7 +108,6 @@ private:
     bool winsockUp_ = false;
     HANDLE port_ = nullptr;
     HANDLE thread_ = nullptr;
-    LPFN_ACCEPTEX acceptEx_ = nullptr;
     LPFN_CONNECTEX connectEx_ = nullptr;
     bool skipOnSuccess_ = false;  // every provider can skip completion packets
     std::vector<char> scratch_;   // network thread: reads land here, then go to their channel

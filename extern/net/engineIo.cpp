@@ -1,5 +1,5 @@
-// What the network thread does on one channel: dialling, listening and
-// accepting, reading what its user does not, sending and closing. Each step runs on the network
+// What the network thread does on one channel: dialling, listening,
+// reading what its user does not, sending and closing. Each step runs on the network
 // thread; the channel's lock is held for its fields and let go around the
 // reads and sends of the hot path, which only this thread makes.
 #include <algorithm>
@@ -17,8 +17,6 @@ constexpr unsigned long long readPerPass = 1024 * 1024;
 constexpr unsigned long long writePerPass = 1024 * 1024;
 constexpr DWORD gatherBuffers = 64;
 constexpr unsigned long streamingRead = 16 * 1024;
-constexpr unsigned acceptsPerPass = 16;
-constexpr DWORD acceptAddressRoom = sizeof(sockaddr_in) + 16;
 
 // How an overlapped call that was just made went.
 enum class issued { doneNow, pending, failed };
@@ -33,8 +31,7 @@ issued outcome(bool doneAtOnce, int code, const channel& c) {
 
 // Acts on whatever the channel's user asked for or its state calls for.
 void engine::attendTo(channel& c) {
-    std::vector<std::shared_ptr<channel>> arrived;    // accepted during this step
-    std::deque<std::shared_ptr<channel>> unclaimed;  // a closed listener's peers
+    std::shared_ptr<channel> unclaimed;  // a closed listener's next peer
     bool read = false, send = false;
     {
         slimGuard hold(c.lock);
@@ -64,16 +61,14 @@ void engine::attendTo(channel& c) {
                 c.state = phase::ended;
                 WakeAllConditionVariable(&c.settled);
             } else {
-                bindAndListen(c, arrived);
+                bindAndListen(c);
             }
             break;
         case phase::listening:
             if (c.closeRequested) {
-                c.closeSocket();  // the pending accept comes back cancelled
+                c.closeSocket();
                 c.state = phase::ended;
-                unclaimed.swap(c.waitingPeers);
-            } else if (c.acceptPaused) {
-                acceptPeers(c, arrived);
+                unclaimed.swap(c.nextPeer);
             }
             break;
         case phase::ended:
@@ -98,16 +93,12 @@ void engine::attendTo(channel& c) {
         read = open && ours && c.readIdle && !c.peerEnded && room;
         send = open && !c.sendOp.pending && c.outgoing.size() > c.inFlight;
     }
-    for (auto& peer : unclaimed) {
-        {
-            slimGuard hold(peer->lock);
-            peer->requestCloseLocked(true);
-            peer->closeSocket();
-        }
-        retire(*peer);
+    if (unclaimed) {
+        // Never handed out: nobody else knows it.
+        slimGuard hold(unclaimed->lock);
+        unclaimed->requestCloseLocked(true);
+        unclaimed->closeSocket();
     }
-    for (auto& peer : arrived)
-        attendTo(*peer);
     if (read)
         readAvailable(c);
     if (send)
@@ -164,7 +155,7 @@ void engine::connectedNow(channel& c) {
 void engine::watchReads(channel& c) {
     std::shared_ptr<channel> held = known(c);
     c.readable = false;
-    if (held && notices_.watch(c.sock, held)) {
+    if (held && notices_.watch(c.sock, held, FD_READ | FD_CLOSE)) {
         c.watched = c.sock;
     } else {
         c.engineReads = true;
@@ -185,7 +176,7 @@ void engine::dialCompleted(channel& c, bool ok, int code) {
     attendTo(c);
 }
 
-void engine::bindAndListen(channel& c, std::vector<std::shared_ptr<channel>>& arrived) {
+void engine::bindAndListen(channel& c) {
     SOCKET s = newSocket();
     if (s == INVALID_SOCKET) {
         c.failLocked(WSAGetLastError());
@@ -207,108 +198,16 @@ void engine::bindAndListen(channel& c, std::vector<std::shared_ptr<channel>>& ar
         c.failWithSocket(WSAGetLastError());
         return;
     }
+    // Told when connections wait, the user asks the system only then;
+    // without notices it asks at every look.
+    std::shared_ptr<channel> held = known(c);
+    if (held && notices_.watch(s, held, FD_ACCEPT)) {
+        c.watched = s;
+        c.acceptNoticed = true;
+    }
+    c.acceptReady = true;
     c.state = phase::listening;
     WakeAllConditionVariable(&c.settled);
-    acceptPeers(c, arrived);
-}
-
-// Keeps one accept pending while fewer than the most peers wait.
-void engine::acceptPeers(channel& c, std::vector<std::shared_ptr<channel>>& arrived) {
-    for (unsigned round = 0; round < acceptsPerPass; ++round) {
-        if (c.waitingPeers.size() >= settings_.maxWaitingPeers) {
-            c.acceptPaused = true;  // accept() resumes it
-            return;
-        }
-        c.acceptPaused = false;
-        if (c.acceptSocket == INVALID_SOCKET && (c.acceptSocket = newSocket()) == INVALID_SOCKET) {
-            c.failWithSocket(WSAGetLastError());
-            return;
-        }
-        c.linkOp.kind = ioKind::accept;
-        c.linkOp.overlapped = OVERLAPPED{};
-        DWORD received = 0;
-        BOOL done = acceptEx_(c.sock, c.acceptSocket, c.acceptAddresses, 0, acceptAddressRoom, acceptAddressRoom,
-                              &received, &c.linkOp.overlapped);
-        int code = done ? 0 : WSAGetLastError();
-        switch (outcome(done != FALSE, code, c)) {
-        case issued::doneNow:
-            adoptAccepted(c, true, arrived);
-            continue;
-        case issued::pending:
-            c.linkOp.pending = true;
-            return;
-        case issued::failed:
-            if (code == WSAECONNRESET) {  // a peer that gave up before it was taken
-                adoptAccepted(c, false, arrived);
-                continue;
-            }
-            closesocket(c.acceptSocket);
-            c.acceptSocket = INVALID_SOCKET;
-            c.failWithSocket(code);
-            return;
-        }
-    }
-    c.acceptPaused = true;
-    requeue(c);
-}
-
-// The socket an accept filled becomes a connected channel waiting for
-// accept(); its bytes wait in the system until its user reads them.
-void engine::adoptAccepted(channel& listener, bool ok, std::vector<std::shared_ptr<channel>>& arrived) {
-    SOCKET s = listener.acceptSocket;
-    listener.acceptSocket = INVALID_SOCKET;
-    sockaddr_in from{};
-    int length = sizeof from;
-    if (!ok ||
-        setsockopt(s, SOL_SOCKET, SO_UPDATE_ACCEPT_CONTEXT, reinterpret_cast<const char*>(&listener.sock),
-                   sizeof listener.sock) != 0 ||
-        getpeername(s, reinterpret_cast<sockaddr*>(&from), &length) != 0) {
-        closesocket(s);
-        return;
-    }
-    std::shared_ptr<channel> peer;
-    try {
-        peer = std::make_shared<channel>(phase::connected, from);
-    } catch (...) {
-        closesocket(s);
-        return;
-    }
-    peer->sock = s;  // from here on the channel closes it
-    if (!prepareSocket(*peer, s))
-        return;
-    try {
-        listener.waitingPeers.push_back(peer);
-    } catch (...) {
-        return;
-    }
-    try {
-        live_.emplace(peer.get(), peer);
-        arrived.push_back(peer);
-    } catch (...) {
-        live_.erase(peer.get());
-        listener.waitingPeers.pop_back();
-        return;
-    }
-    slimGuard hold(peer->lock);  // a notice may already reach it
-    watchReads(*peer);
-}
-
-void engine::acceptCompleted(channel& c, bool ok) {
-    std::vector<std::shared_ptr<channel>> arrived;
-    {
-        slimGuard hold(c.lock);
-        if (c.state != phase::listening || c.sock == INVALID_SOCKET) {
-            if (c.acceptSocket != INVALID_SOCKET) {
-                closesocket(c.acceptSocket);
-                c.acceptSocket = INVALID_SOCKET;
-            }
-            return;
-        }
-        adoptAccepted(c, ok, arrived);
-        acceptPeers(c, arrived);
-    }
-    for (auto& peer : arrived)
-        attendTo(*peer);
 }
 
 // The bytes just read go to the channel's buffer: a new one of their exact
@@ -378,6 +277,13 @@ void engine::readAvailable(channel& c) {
                 return;
             }
         }
+        {
+            slimGuard hold(c.lock);
+            if (!boundToPort(c)) {
+                c.readIdle = true;
+                return;
+            }
+        }
         c.readOp.overlapped = OVERLAPPED{};
         WSABUF none{0, nullptr};
         DWORD moved = 0, flags = 0;
@@ -434,6 +340,8 @@ void engine::sendQueued(channel& c) {
                 requeue(c);
                 return;
             }
+            if (!boundToPort(c))
+                return;
             unsigned long long gathered = 0;
             for (auto it = c.outgoing.begin();
                  it != c.outgoing.end() && count < gatherBuffers && gathered < sendGather(); ++it, ++count) {
@@ -486,15 +394,19 @@ void engine::sendCompleted(channel& c, bool ok, unsigned long bytes, int code) {
 }
 
 // The user has let go: what was received is of no use any more; what was
-// queued still goes out within the linger time.
+// queued still goes out within the linger time. A connection that never
+// sent has nothing to flush and nothing a reset could lose: it closes at
+// once, so that a peer refused unanswered costs only its close.
 void engine::beginClosing(channel& c) {
     delete c.received;
     c.received = nullptr;
     c.state = phase::closing;
+    if (c.abortRequested || !c.sentAny) {
+        c.closeSocket();
+        return;
+    }
     c.deadline = GetTickCount64() + settings_.lingerMs;
     track(c);
-    if (c.abortRequested)
-        c.closeSocket();
 }
 
 // After reads and sends: a connection whose peer ended closes once its

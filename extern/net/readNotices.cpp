@@ -76,7 +76,7 @@ void readNotices::run() {
     DestroyWindow(window);
 }
 
-bool readNotices::watch(SOCKET s, const std::shared_ptr<channel>& c) {
+bool readNotices::watch(SOCKET s, const std::shared_ptr<channel>& c, long events) {
     if (!window_ || !c)
         return false;
     {
@@ -87,7 +87,7 @@ bool readNotices::watch(SOCKET s, const std::shared_ptr<channel>& c) {
             return false;
         }
     }
-    if (WSAAsyncSelect(s, window_, noticeMessage, FD_READ | FD_CLOSE) == 0)
+    if (WSAAsyncSelect(s, window_, noticeMessage, events) == 0)
         return true;
     forget(s, *c);
     return false;
@@ -122,7 +122,9 @@ void readNotices::noticed(SOCKET s, long event) {
         slimGuard hold(c->lock);
         if (c->sock != s)
             return;
-        if (event & FD_CLOSE) {
+        if (event & FD_ACCEPT) {
+            c->acceptReady = true;
+        } else if (event & FD_CLOSE) {
             // The peer's end or a broken link: the network thread reads
             // what is left, so that the end is seen without the user.
             c->engineReads = true;

@@ -1,6 +1,7 @@
 // Tells connected channels that bytes wait, so that their users read the
 // socket themselves: the system posts a window message (FD_READ, FD_CLOSE)
-// into this object's own thread, which marks the channel readable. A poll of
+// into this object's own thread, which marks the channel readable; and
+// listeners that connections wait (FD_ACCEPT). A poll of
 // receive() then costs one system read when bytes are there and none when
 // they are not, and no bytes pass through the network thread or a second
 // buffer on their way.
@@ -31,9 +32,9 @@ public:
     bool start();
     void stop();
 
-    // Network thread, the channel's lock held: notices for the channel's
-    // connected socket from now on. False when they cannot come.
-    bool watch(SOCKET s, const std::shared_ptr<channel>& c);
+    // The channel's lock held, the socket open: notices of the events for
+    // the channel's socket from now on. False when they cannot come.
+    bool watch(SOCKET s, const std::shared_ptr<channel>& c, long events);
     // Network thread: the channel is gone; its entry goes unless a newer
     // socket of the same number took it.
     void forget(SOCKET s, const channel& c);

@@ -110,12 +110,11 @@ ITCPDescriptor* tcp::accept() {
     std::shared_ptr<channel> listener = current();
     if (!listener)
         return nullptr;
-    bool wakeNeeded = false;
-    std::shared_ptr<channel> peer = listener->takeWaitingPeer(wakeNeeded);
-    if (wakeNeeded)
-        engine_->attend(listener);
+    std::shared_ptr<channel> peer = listener->takePeer();
     if (!peer)
         return nullptr;
+    if (peer->engineReads)
+        engine_->attend(peer);  // no notices: the network thread reads it
     tcp* made = new (std::nothrow) capsule<tcp>(engine_, peer);
     if (!made) {
         peer->requestClose(true);
@@ -163,9 +162,14 @@ int tcp::connect(const char* host, unsigned short port) {
     return 1;
 }
 
+// A user that polls the status of an accepted connection waits on it: it
+// is told of the peer's end from now on without reading.
 int tcp::status() {
     std::shared_ptr<channel> c = current();
-    return c ? c->status() : status::idle;
+    if (!c)
+        return status::idle;
+    engine_->watchAccepted(c);
+    return c->status();
 }
 
 int tcp::send(const void* bytes, unsigned long length) {
@@ -194,8 +198,10 @@ INetDataBuffer* tcp::receive() {
     receivedBytes* bytes = c->takeReceived(std::min(settings.readPiece, settings.receiveLimit), wakeNeeded);
     if (wakeNeeded)
         engine_->attend(c);
-    if (!bytes)
+    if (!bytes) {
+        engine_->watchAccepted(c);  // nothing yet: a notice tells when
         return nullptr;
+    }
     bytes->compact();
     bytes->addRef();  // the caller's
     return bytes;

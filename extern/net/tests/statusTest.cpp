@@ -2,7 +2,9 @@
 // addresses, the end of a connection and a listener's life.
 #include "extern/net/tests/netFixture.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "extern/net/addresses.h"
 
@@ -206,6 +208,71 @@ TEST_F(NetTest, ListenerAcceptsAConnectedDescriptor) {
     EXPECT_EQ(accepted->send("ok", 2), 1);
     std::vector<unsigned char> answer = receiveBytes(s, 2);
     EXPECT_EQ(std::string(answer.begin(), answer.end()), "ok");
+    closePlain(s);
+}
+
+// A flood is taken as fast as the listener's user asks: every connection
+// the system holds comes out of accept() in one pass, none left behind for
+// the network thread to hand over later.
+TEST_F(NetTest, EveryConnectionWaitingIsTakenInOnePass) {
+    start();
+    ref<ITCPDescriptor> listener = newDescriptor();
+    ASSERT_EQ(listener->listen(0), 1);
+    constexpr size_t count = 200;
+    std::vector<SOCKET> peers;
+    struct closer {
+        std::vector<SOCKET>& all;
+        ~closer() {
+            for (SOCKET s : all)
+                closePlain(s);
+        }
+    } closeAll{peers};
+    std::set<unsigned short> peerPorts;
+    for (size_t i = 0; i < count; ++i) {
+        SOCKET s = plainConnect(listener->port());
+        ASSERT_NE(s, INVALID_SOCKET) << "connection " << i;
+        peers.push_back(s);
+        peerPorts.insert(localPort(s));
+    }
+    ASSERT_TRUE(waitFor([&] { return listener->status() == status::peerWaiting; }));
+
+    std::vector<ref<ITCPDescriptor>> taken;
+    while (ITCPDescriptor* d = listener->accept())
+        taken.push_back(ref<ITCPDescriptor>::adopt(d));
+    EXPECT_EQ(taken.size(), count) << "taken before accept() first came back empty";
+    EXPECT_EQ(listener->status(), status::listening);
+    std::set<unsigned short> takenPorts;
+    for (auto& d : taken) {
+        EXPECT_EQ(d->status(), status::connected);
+        takenPorts.insert(d->port());
+    }
+    EXPECT_EQ(takenPorts, peerPorts);
+}
+
+// A connection closed without a byte sent has nothing to flush and nothing
+// to wait for: it is let go at once, not held open for the peer's end, so
+// that a peer refused unanswered costs only its close. What the peer sends
+// then finds no connection. (One that sent flushes first: see the close
+// tests.)
+TEST_F(NetTest, ConnectionThatSentNothingIsLetGoAtOnceOnClose) {
+    engineSettings settings;
+    settings.lingerMs = 120000;  // far beyond the wait below
+    start(settings);
+    ref<ITCPDescriptor> listener = newDescriptor();
+    ASSERT_EQ(listener->listen(0), 1);
+    SOCKET s = plainConnect(listener->port());
+    ASSERT_NE(s, INVALID_SOCKET);
+    ASSERT_TRUE(waitFor([&] { return listener->status() == status::peerWaiting; }));
+    auto accepted = ref<ITCPDescriptor>::adopt(listener->accept());
+    ASSERT_TRUE(accepted);
+    ASSERT_EQ(accepted->status(), status::connected);
+    accepted->close();
+
+    bool ended = false;
+    EXPECT_TRUE(receiveUntilClosed(s, ended, 10000).empty());
+    ASSERT_TRUE(ended) << "the peer sees the end";
+    EXPECT_TRUE(waitFor([&] { return send(s, "x", 1, 0) < 0; }, 30000))
+        << "no connection left on this side to take the peer's bytes";
     closePlain(s);
 }
 
