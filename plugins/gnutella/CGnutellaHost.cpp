@@ -54,6 +54,7 @@ CGnutellaHost::~CGnutellaHost() {
 
 void CGnutellaHost::ForgetConnectionBytes() {
     std::string().swap(m_Gathered);
+    m_GatheredUnread = false;
     m_Framing = framingState();
 }
 

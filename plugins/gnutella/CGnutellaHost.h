@@ -102,8 +102,10 @@ public:
     std::uint32_t m_MinorVersion = 0;
     hostHandOver m_HandOver = hostHandOver::none;  // read by the link machine when the step ends
     // The listener thread's alone: a peer's handshake text not yet whole,
-    // or what came behind the last one.
+    // or what came behind the last one; unread when it came with an
+    // accepted connection, for its first step to read.
     std::string m_Gathered;
+    bool m_GatheredUnread = false;
     // Set by drop_host (GUI thread); the thread that serves the link closes it.
     std::atomic<bool> m_DropRequested{false};
     // Sends the network module refused: those bytes were dropped.

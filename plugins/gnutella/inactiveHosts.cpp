@@ -164,13 +164,17 @@ int readGathered(CGnutellaHost* host) {
 }
 
 // The bytes received join those gathered: a peer's text may come in any
-// number of pieces.
+// number of pieces. Those an accepted connection brought are read at its
+// first step, whether or not more came.
 int readHandshake(CGnutellaHost* host) {
     net::INetDataBuffer* got = host->m_Link->receive();
-    if (!got)
+    if (got) {
+        host->m_Gathered.append(reinterpret_cast<const char*>(got->data()), got->length());
+        got->release();  // receive() handed out the caller's reference
+    } else if (!host->m_GatheredUnread) {
         return 0;
-    host->m_Gathered.append(reinterpret_cast<const char*>(got->data()), got->length());
-    got->release();  // receive() handed out the caller's reference
+    }
+    host->m_GatheredUnread = false;
     return readGathered(host);
 }
 

@@ -6,6 +6,7 @@
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/inactiveHosts.h"
 #include "plugins/gnutella/network.h"
+#include "plugins/gnutella/newcomers.h"
 #include "plugins/gnutella/workerThreads.h"
 
 namespace vesk::gnutella {
@@ -21,6 +22,7 @@ void listenerTurn() {
 
 // Stopped from outside: no link may outlive the thread that serves it.
 void destroyLinksLeft() {
+    CloseNewcomers();
     DestroyHosts(g_InactiveHostList);
 }
 

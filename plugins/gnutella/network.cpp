@@ -15,6 +15,7 @@
 #include "plugins/gnutella/CGnutellaHost.h"
 #include "plugins/gnutella/gnutellaInternal.h"
 #include "plugins/gnutella/moduleLists.h"
+#include "plugins/gnutella/newcomers.h"
 #include "plugins/gnutella/resources.h"
 #include "plugins/gnutella/transferStates.h"
 
@@ -100,42 +101,25 @@ waitingSlots acceptedWaiting(const char* address) {
     return waiting;
 }
 
-bool roomToWait(net::ITCPDescriptor* accepted) {
-    // One that does not fit (no dotted address is that long) is counted as
-    // the host's own field keeps it: empty.
-    char address[addressTextSize] = {};
-    CopyWhole(address, accepted->addressText());
+bool roomToWait(const char* address) {
     waitingSlots waiting = acceptedWaiting(address);
     return waiting.total < acceptedWaitingLimit && waiting.ofAddress < acceptedWaitingPerAddress;
 }
 
 // Takes over the accepted connection (the caller's reference from accept).
-int enterAccepted(net::ITCPDescriptor* accepted) {
-    if (!IsOnline() || !roomToWait(accepted)) {
+int admitAccepted(net::ITCPDescriptor* accepted) {
+    if (!IsOnline()) {
         accepted->close();
         accepted->release();
         return 0;
     }
-    CGnutellaHost* link = new (std::nothrow) CGnutellaHost(accepted);
-    if (!link) {
-        accepted->close();
-        accepted->release();
-        return -1;
-    }
-    if (!link->m_Row)
-        link->m_Row = NewAgent();
-    if (!link->m_Row) {
-        delete link;
-        return -1;
-    }
-    link->m_State = linkState::accepted;
-    link->m_ActivityTime = TickNow();  // its first bytes are awaited from now
-    // Handshake replies go out at once, not gathered with later writes.
-    link->m_Link->setSendMode(false);
-    g_Settings.TrackConnectingHost(link->m_Row);
-    std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
-    g_InactiveHostList.items[link->m_Id] = link;
-    return 0;
+    // One that does not fit (no dotted address is that long) is counted as
+    // the host's own field keeps it: empty.
+    char address[addressTextSize] = {};
+    CopyWhole(address, accepted->addressText());
+    if (roomToWait(address))
+        return EnterAcceptedLink(accepted, std::string());
+    return AdmitNewcomer(accepted, address);
 }
 
 // Every connection waiting in the listener's queue, up to a turn's bound.
@@ -145,7 +129,7 @@ int acceptWaiting(net::ITCPDescriptor* listener) {
         net::ITCPDescriptor* accepted = listener->accept();
         if (!accepted)
             break;
-        if (enterAccepted(accepted) != 0)
+        if (admitAccepted(accepted) != 0)
             result = -1;
     }
     return result;
@@ -172,7 +156,33 @@ int InitNetwork() {
     return 0;
 }
 
+int EnterAcceptedLink(net::ITCPDescriptor* accepted, std::string firstBytes) {
+    CGnutellaHost* link = new (std::nothrow) CGnutellaHost(accepted);
+    if (!link) {
+        accepted->close();
+        accepted->release();
+        return -1;
+    }
+    if (!link->m_Row)
+        link->m_Row = NewAgent();
+    if (!link->m_Row) {
+        delete link;
+        return -1;
+    }
+    link->m_State = linkState::accepted;
+    link->m_ActivityTime = TickNow();  // its first bytes are awaited from now
+    link->m_Gathered = std::move(firstBytes);
+    link->m_GatheredUnread = !link->m_Gathered.empty();
+    // Handshake replies go out at once, not gathered with later writes.
+    link->m_Link->setSendMode(false);
+    g_Settings.TrackConnectingHost(link->m_Row);
+    std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+    g_InactiveHostList.items[link->m_Id] = link;
+    return 0;
+}
+
 void CloseListener() {
+    CloseNewcomers();
     refusedPort = 0;
     net::ITCPDescriptor* listener = g_State.listener;
     g_State.listener = nullptr;
@@ -192,6 +202,7 @@ int AcceptIncoming() {
     net::ITCPDescriptor* listener = g_State.listener;
     if (!listener)
         return -1;
+    int result = 0;
     switch (listener->status()) {
         case net::status::idle:
             if (!waitingToListenAgain())
@@ -203,10 +214,19 @@ int AcceptIncoming() {
             listener->close();
             return 0;
         case net::status::peerWaiting:
-            return acceptWaiting(listener);
+        case net::status::listening:
+            break;
         default:
             return 0;
     }
+    if (!IsOnline()) {
+        CloseNewcomers();
+    } else if (ServiceNewcomers() != 0) {
+        result = -1;
+    }
+    if (acceptWaiting(listener) != 0)
+        result = -1;
+    return result;
 }
 
 }  // namespace vesk::gnutella

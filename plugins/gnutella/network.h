@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "vesk/net.h"
 
@@ -38,8 +39,7 @@ constexpr std::size_t acceptedWaitingPerAddress = 4;
 // Connections the listener takes from its queue in one turn: every one that
 // waits, up to this. Taken one a turn, a peer that reconnects in a tight
 // loop filled the queue with connections it had given up, and another
-// address's waited behind them for as many turns (half a minute and more);
-// those over the waiting bounds are closed as they are taken.
+// address's waited behind them for as many turns (half a minute and more).
 constexpr std::size_t acceptsPerTurn = 64;
 
 // How long a port the system refused waits before it is listened on again.
@@ -49,13 +49,21 @@ constexpr unsigned long listenRetryMs = 5000;
 // listener closed (and takes the node's address again); a port the system
 // refuses (another program holds it) is tried again every
 // listenRetryMs, told once in the log and at each try in the status bar,
-// and its taking after all is told too. It takes every waiting connection,
-// up to acceptsPerTurn, each closed at once while the node is offline,
-// acceptedWaitingLimit accepted connections wait for their first text or
-// acceptedWaitingPerAddress of them come from its address, else entered
-// into g_InactiveHostList as an accepted link counted as being connected,
-// its activity time now. 0, or -1 without a listener or when a link could
-// not be made.
+// and its taking after all is told too. It serves the newcomers held
+// (newcomers.h), then takes every waiting connection, up to
+// acceptsPerTurn: each is closed at once while the node is offline (the
+// newcomers too); entered when fewer than acceptedWaitingLimit accepted
+// connections wait for their first text and fewer than
+// acceptedWaitingPerAddress of them come from its address; else admitted
+// as a newcomer. 0, or -1 without a listener or when a link could not be
+// made.
 int AcceptIncoming();
+
+// Enters the accepted connection (the caller's reference) into
+// g_InactiveHostList as an accepted link counted as being connected, its
+// activity time now, with the bytes it already sent, which its first step
+// reads. 0, or -1 when the link could not be made (the connection is
+// closed).
+int EnterAcceptedLink(net::ITCPDescriptor* accepted, std::string firstBytes);
 
 }  // namespace vesk::gnutella

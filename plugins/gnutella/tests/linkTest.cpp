@@ -23,6 +23,7 @@
 #include "plugins/gnutella/linkControl.h"
 #include "plugins/gnutella/linkRow.h"
 #include "plugins/gnutella/network.h"
+#include "plugins/gnutella/newcomers.h"
 #include "plugins/gnutella/protocol.h"
 #include "plugins/gnutella/resources.h"
 #include "plugins/gnutella/handshake.h"
@@ -220,7 +221,8 @@ TEST_F(LinkTest, AtTheOutgoingLimitNoConnectIsSent) {
     EXPECT_TRUE(closed);
 }
 
-TEST_F(LinkTest, OnlyAFewAcceptedConnectionsWaitForTheirFirstBytesTheRestAreClosedAtOnce) {
+// A silent one more is held only its grace, without a slot, and closed.
+TEST_F(LinkTest, OnlyAFewAcceptedConnectionsWaitForTheirFirstBytesTheRestAreHeldBrieflyThenClosed) {
     std::vector<peerSocket> peers(acceptedWaitingPerAddress);
     for (std::size_t i = 0; i < peers.size(); ++i) {
         peers[i].s = plainConnect(listenPort());
@@ -229,7 +231,10 @@ TEST_F(LinkTest, OnlyAFewAcceptedConnectionsWaitForTheirFirstBytesTheRestAreClos
     for (int extra = 0; extra < 2; ++extra) {
         peerSocket refused;
         refused.s = plainConnect(listenPort());
-        EXPECT_TRUE(stepUntil([&] { return peerClosedNow(refused); })) << "one more is closed at once";
+        EXPECT_TRUE(stepUntil([] { return HeldNewcomers() == 1; })) << "one more is held without a slot";
+        EXPECT_EQ(g_InactiveHostList.Count(), acceptedWaitingPerAddress);
+        advance(newcomerGraceMs + 1);
+        EXPECT_TRUE(stepUntil([&] { return peerClosedNow(refused); })) << "and closed once its time is up";
     }
     for (const peerSocket& peer : peers)
         EXPECT_FALSE(peerClosedNow(peer));
@@ -284,8 +289,10 @@ TEST_F(LinkTest, OneAddressHoldsOnlyItsShareOfTheWaitingSlots) {
             EXPECT_TRUE(stepUntil([&] { return g_InactiveHostList.Count() == listed + 1; }));
             EXPECT_FALSE(peerClosedNow(peer));
         } else {
-            EXPECT_TRUE(stepUntil([&] { return peerClosedNow(peer); })) << "closed at once";
+            EXPECT_TRUE(stepUntil([] { return HeldNewcomers() == 1; })) << "held without a slot";
             EXPECT_EQ(g_InactiveHostList.Count(), listed);
+            advance(newcomerGraceMs + 1);
+            EXPECT_TRUE(stepUntil([&] { return peerClosedNow(peer); })) << "closed once its time is up";
         }
         for (fakeLink* wire : wires)
             EXPECT_EQ(wire->status(), net::status::connected) << "those waiting stay";
@@ -296,54 +303,235 @@ TEST_F(LinkTest, OneAddressHoldsOnlyItsShareOfTheWaitingSlots) {
     }
 }
 
+// A fake listener in the module's place while it lives: connections
+// queued on it are taken by the listener step.
+class fakeListener {
+public:
+    fakeListener() : listener_(fakeLink::make("0.0.0.0", 6346)), real_(g_State.listener) {
+        listener_->addRef();
+        listener_->statusValue = net::status::listening;
+        g_State.listener = listener_;
+    }
+    ~fakeListener() {
+        g_State.listener = real_;
+        listener_->release();
+        for (fakeLink* peer : peers_)
+            peer->release();
+    }
+    fakeListener(const fakeListener&) = delete;
+    fakeListener& operator=(const fakeListener&) = delete;
+
+    // A connection from the address waiting in the queue, the bytes it
+    // sent already there; the test keeps a reference.
+    fakeLink* arrive(const char* address, const std::string& sent = "") {
+        fakeLink* peer = fakeLink::make(address, 6346);
+        peer->addRef();
+        peers_.push_back(peer);
+        if (!sent.empty())
+            peer->deliver(bytes(sent.begin(), sent.end()));
+        listener_->queuePeer(peer);
+        return peer;
+    }
+    std::size_t queued() const { return listener_->queuedPeers(); }
+
+private:
+    fakeLink* listener_;
+    net::ITCPDescriptor* real_;
+    std::vector<fakeLink*> peers_;
+};
+
+bool listedFrom(const char* address) {
+    std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
+    for (const auto& entry : g_InactiveHostList.items)
+        if (std::strcmp(entry.second->m_AddressText, address) == 0)
+            return true;
+    return false;
+}
+
+std::string firstSend(fakeLink* wire) {
+    std::vector<bytes> sent = wire->sends();
+    return sent.empty() ? std::string() : std::string(sent.front().begin(), sent.front().end());
+}
+
 // A peer that reconnects in a tight loop fills the listener's queue with
 // connections it has already given up. Each turn takes every connection
-// waiting, up to its bound, and closes at once those over the waiting
-// bounds, so another address's connection behind them is taken within a
-// turn or two, not one turn per connection ahead of it.
+// waiting, up to its bound, so another address's connection behind them
+// is taken within a turn or two, not one turn per connection ahead of it.
 TEST_F(LinkTest, EachTurnTakesEveryWaitingConnectionSoAnotherAddressIsReachedBehindAChurn) {
     const std::size_t churn = acceptsPerTurn + acceptsPerTurn / 2;
-    fakeLink* listener = fakeLink::make("0.0.0.0", 6346);
-    listener->addRef();
-    listener->statusValue = net::status::listening;
-    net::ITCPDescriptor* real = g_State.listener;
-    g_State.listener = listener;
+    fakeListener listener;
     std::vector<fakeLink*> churned;
-    for (std::size_t i = 0; i < churn; ++i) {
-        churned.push_back(fakeLink::make("10.0.0.1", 6346));
-        churned.back()->addRef();
-        listener->queuePeer(churned.back());
-    }
-    fakeLink* other = fakeLink::make("10.0.0.2", 6346);
-    other->addRef();
-    listener->queuePeer(other);
-    auto otherListed = [] {
-        std::lock_guard<std::recursive_mutex> hold(g_InactiveHostList.guard);
-        for (const auto& entry : g_InactiveHostList.items)
-            if (std::strcmp(entry.second->m_AddressText, "10.0.0.2") == 0)
-                return true;
-        return false;
-    };
+    for (std::size_t i = 0; i < churn; ++i)
+        churned.push_back(listener.arrive("10.0.0.1"));
+    fakeLink* other = listener.arrive("10.0.0.2");
 
     AcceptIncoming();
-    EXPECT_EQ(listener->queuedPeers(), churn + 1 - acceptsPerTurn) << "a turn takes at most its bound";
-    EXPECT_FALSE(otherListed());
+    EXPECT_EQ(listener.queued(), churn + 1 - acceptsPerTurn) << "a turn takes at most its bound";
+    EXPECT_FALSE(listedFrom("10.0.0.2"));
     AcceptIncoming();
-    EXPECT_EQ(listener->queuedPeers(), 0u) << "the next turn takes the rest";
-    EXPECT_TRUE(otherListed()) << "the other address is reached in the second turn";
+    EXPECT_EQ(listener.queued(), 0u) << "the next turn takes the rest";
+    EXPECT_TRUE(listedFrom("10.0.0.2")) << "the other address is reached in the second turn";
     EXPECT_EQ(other->status(), net::status::connected);
     EXPECT_EQ(g_InactiveHostList.Count(), acceptedWaitingPerAddress + 1);
-    std::size_t closed = 0;
+    std::size_t open = 0;
     for (fakeLink* wire : churned)
-        closed += wire->status() == net::status::idle ? 1 : 0;
-    EXPECT_EQ(closed, churn - acceptedWaitingPerAddress) << "the churning address's beyond its share closed at once";
+        open += wire->status() == net::status::connected ? 1 : 0;
+    EXPECT_EQ(open, acceptedWaitingPerAddress + heldNewcomersPerAddress)
+        << "the churning address: its share of the slots, its share held, the rest closed at once";
+    EXPECT_EQ(HeldNewcomersFrom("10.0.0.1"), heldNewcomersPerAddress);
+
+    DestroyHosts(g_InactiveHostList);
+    CloseNewcomers();
+    g_Settings.Clear();
+}
+
+// Every slot for connections waiting for their first text is held, by
+// silent peers or by peers that sent half a text, and held again as soon
+// as one frees. A newcomer that brings its whole first text is read and
+// answered at once without a slot; one whose text has not come whole is
+// held a moment with no record or row, entered once its text is whole,
+// closed when its time is up or its peer ends, and never takes a slot.
+TEST_F(LinkTest, NewcomersThatSpeakAreServedWhileSilentOrHalfSpokenPeersHoldEverySlot) {
+    const std::string request = "GET /get/1/tangerine%20quartet.ogg HTTP/1.1\r\nRange: bytes=100-199\r\n\r\n";
+    const std::string connect04 = "GNUTELLA CONNECT/0.4\n\n";
+    auto holders = [](bool halfSpoken) {
+        // Silent: four addresses, four each. Half-spoken: one each from
+        // sixteen addresses.
+        std::vector<std::pair<std::string, std::string>> all;
+        for (std::size_t i = 0; i < acceptedWaitingLimit; ++i) {
+            std::size_t from = halfSpoken ? i : i / acceptedWaitingPerAddress;
+            all.emplace_back("10.1.0." + std::to_string(1 + from), halfSpoken ? "GET /get/1/x HTTP/1.0\r\nUser-Ag" : "");
+        }
+        return all;
+    };
+    struct row {
+        const char* name;
+        bool halfSpokenHolders;
+        std::string sent;       // what came with the newcomer
+        std::string later;      // what comes after its first turn
+        unsigned long waitMs;   // before the later bytes, on the module's clock
+        const char* answer;     // the answer's beginning; null: closed unanswered
+    } rows[] = {
+        {"a whole request, silent holders", false, request, "", 0, "HTTP/"},
+        {"a whole request, half-spoken holders", true, request, "", 0, "HTTP/"},
+        {"a whole 0.4 connect", false, connect04, "", 0, "GNUTELLA OK"},
+        {"a request in two pieces", true, request.substr(0, 20), request.substr(20), newcomerGraceMs / 2, "HTTP/"},
+        {"a request that comes as the connection's first bytes", false, "", request, 1, "HTTP/"},
+        {"half a request", true, request.substr(0, 30), "", newcomerGraceMs + 1, nullptr},
+        {"nothing", false, "", "", newcomerGraceMs + 1, nullptr},
+        {"the rest read before its time is judged, however late the step", false, request.substr(0, 30),
+         request.substr(30), newcomerGraceMs + 1, "HTTP/"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<fakeLink*> wires;
+        for (const auto& holder : holders(r.halfSpokenHolders)) {
+            wires.push_back(fakeLink::listInactive(holder.first.c_str()));
+            if (!holder.second.empty())
+                wires.back()->deliver(bytes(holder.second.begin(), holder.second.end()));
+        }
+        fakeListener listener;
+        fakeLink* newcomer = listener.arrive("10.2.0.1", r.sent);
+        const std::size_t connectingBefore = g_Settings.Counts().connecting;
+
+        stepInactive();
+        EXPECT_EQ(listener.queued(), 0u);
+        if (!r.later.empty() || r.waitMs) {
+            EXPECT_EQ(HeldNewcomers(), 1u) << "held while its text is not whole";
+            EXPECT_FALSE(listedFrom("10.2.0.1")) << "no record while held";
+            EXPECT_EQ(g_Settings.Counts().connecting, connectingBefore) << "no row while held";
+            EXPECT_EQ(newcomer->status(), net::status::connected);
+            advance(r.waitMs);
+            if (!r.later.empty())
+                newcomer->deliver(bytes(r.later.begin(), r.later.end()));
+            stepInactive();
+        }
+        EXPECT_EQ(HeldNewcomers(), 0u);
+        if (r.answer) {
+            std::string answer = firstSend(newcomer);
+            EXPECT_EQ(answer.rfind(r.answer, 0), 0u) << "answered: " << answer;
+        } else {
+            EXPECT_TRUE(newcomer->sends().empty());
+            EXPECT_EQ(newcomer->status(), net::status::idle) << "closed unanswered";
+            EXPECT_FALSE(listedFrom("10.2.0.1"));
+        }
+        for (fakeLink* wire : wires)
+            EXPECT_EQ(wire->status(), net::status::connected) << "the holders keep their slots";
+        EXPECT_EQ(g_InactiveHostList.Count(), acceptedWaitingLimit) << "no slot taken by the newcomer";
+
+        DestroyHosts(g_InactiveHostList);
+        DestroyHosts(g_ActiveHostList);
+        DestroyHosts(g_TransferHostList);
+        CloseNewcomers();
+        g_Settings.Clear();
+        for (fakeLink* wire : wires)
+            wire->release();
+    }
+}
+
+// Newcomers held at once stay within their bounds: one address holds its
+// share and each more of its own closes its oldest, so that it never
+// pushes out others'; many addresses fill the whole and each more closes
+// the oldest of all.
+TEST_F(LinkTest, NewcomersHeldStayWithinTheirBoundsWhateverTheFlood) {
+    std::vector<fakeLink*> holders;
+    for (std::size_t i = 0; i < acceptedWaitingLimit; ++i)
+        holders.push_back(fakeLink::listInactive(("10.1.0." + std::to_string(1 + i)).c_str()));
+    fakeListener listener;
+    fakeLink* early = listener.arrive("10.2.0.1");
+    stepInactive();
+    ASSERT_EQ(HeldNewcomers(), 1u);
+
+    std::vector<fakeLink*> oneAddress;
+    for (std::size_t i = 0; i < 3 * heldNewcomersPerAddress; ++i)
+        oneAddress.push_back(listener.arrive("10.3.0.1"));
+    stepInactive();
+    EXPECT_EQ(HeldNewcomersFrom("10.3.0.1"), heldNewcomersPerAddress);
+    EXPECT_EQ(early->status(), net::status::connected) << "one address's flood pushes out only its own";
+    for (std::size_t i = 0; i < oneAddress.size(); ++i)
+        EXPECT_EQ(oneAddress[i]->status() == net::status::connected, i >= oneAddress.size() - heldNewcomersPerAddress)
+            << "its newest are held, " << i;
+
+    std::vector<fakeLink*> many;
+    for (std::size_t i = 0; i < 2 * heldNewcomersLimit; ++i)
+        many.push_back(listener.arrive(("10.4." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250)).c_str()));
+    for (int turn = 0; turn < 4 && listener.queued(); ++turn)
+        stepInactive();
+    ASSERT_EQ(listener.queued(), 0u);
+    EXPECT_EQ(HeldNewcomers(), heldNewcomersLimit);
+    EXPECT_EQ(early->status(), net::status::idle) << "the oldest went first";
+    EXPECT_EQ(many.back()->status(), net::status::connected);
+    EXPECT_EQ(g_InactiveHostList.Count(), acceptedWaitingLimit) << "the slots as they were";
+
+    advance(newcomerGraceMs + 1);
+    stepInactive();
+    EXPECT_EQ(HeldNewcomers(), 0u) << "their time is up";
+    for (fakeLink* wire : many)
+        EXPECT_EQ(wire->status(), net::status::idle);
 
     DestroyHosts(g_InactiveHostList);
     g_Settings.Clear();
-    g_State.listener = real;
-    listener->release();
-    other->release();
-    for (fakeLink* wire : churned)
+    for (fakeLink* wire : holders)
+        wire->release();
+}
+
+// Going offline closes the newcomers held with everything else accepted.
+TEST_F(LinkTest, NewcomersHeldAreClosedWhenTheNodeGoesOffline) {
+    std::vector<fakeLink*> holders;
+    for (std::size_t i = 0; i < acceptedWaitingLimit; ++i)
+        holders.push_back(fakeLink::listInactive(("10.1.0." + std::to_string(1 + i)).c_str()));
+    fakeListener listener;
+    fakeLink* newcomer = listener.arrive("10.2.0.1", "GET /get/1/x HTTP/1.0\r\n");
+    stepInactive();
+    ASSERT_EQ(HeldNewcomers(), 1u);
+    g_State.running = 0;
+    stepInactive();
+    EXPECT_EQ(HeldNewcomers(), 0u);
+    EXPECT_EQ(newcomer->status(), net::status::idle);
+    g_State.running = 1;
+    DestroyHosts(g_InactiveHostList);
+    g_Settings.Clear();
+    for (fakeLink* wire : holders)
         wire->release();
 }
 

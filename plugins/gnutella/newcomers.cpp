@@ -1,0 +1,155 @@
+#include "plugins/gnutella/newcomers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "plugins/gnutella/CGnutellaSettings.h"
+#include "plugins/gnutella/addresses.h"
+#include "plugins/gnutella/clock.h"
+#include "plugins/gnutella/fixedText.h"
+#include "plugins/gnutella/gatheredText.h"
+#include "plugins/gnutella/network.h"
+
+namespace vesk::gnutella {
+
+namespace {
+
+struct newcomer {
+    net::ITCPDescriptor* link = nullptr;  // one reference held
+    std::string gathered;                 // what it sent so far
+    unsigned long since = 0;              // its accept (TickNow)
+    char address[addressTextSize] = {};   // empty when the text did not fit
+};
+
+// The listener thread's, but closed from others too (unload).
+std::mutex heldLock;
+std::deque<newcomer> held;  // oldest first
+
+void closeLink(net::ITCPDescriptor* link) {
+    link->close();
+    link->release();
+}
+
+enum class firstText { whole, awaited, pastBound };
+
+// What the newcomer's bytes are once those that arrived are added: whole,
+// or judged at once as none of the texts awaited (its reader refuses it
+// as a link's would), is whole.
+firstText gatherFirstText(newcomer& n) {
+    if (net::INetDataBuffer* got = n.link->receive()) {
+        n.gathered.append(reinterpret_cast<const char*>(got->data()), got->length());
+        got->release();  // receive() handed out the caller's reference
+    }
+    switch (JudgeGathered(n.gathered, awaitedText::firstText, g_Settings.ConnectString()).what) {
+        case gatherVerdict::judge:
+            return firstText::whole;
+        case gatherVerdict::oversized:
+            return firstText::pastBound;
+        default:
+            return firstText::awaited;
+    }
+}
+
+bool fromAddress(const newcomer& n, const char* address) {
+    return std::strcmp(n.address, address) == 0;
+}
+
+// Room for one more from the address (heldLock held): its oldest goes
+// when the address holds its share, else the oldest of all when all are
+// held.
+void makeRoom(const char* address) {
+    auto same = [&](const newcomer& n) { return fromAddress(n, address); };
+    auto oldest = held.end();
+    if (static_cast<std::size_t>(std::count_if(held.begin(), held.end(), same)) >= heldNewcomersPerAddress)
+        oldest = std::find_if(held.begin(), held.end(), same);
+    else if (held.size() >= heldNewcomersLimit)
+        oldest = held.begin();
+    if (oldest == held.end())
+        return;
+    closeLink(oldest->link);
+    held.erase(oldest);
+}
+
+// Held too long, or its peer gave up: its text will not come in time.
+bool givenUp(newcomer& n) {
+    return TickNow() - n.since > newcomerGraceMs || n.link->status() != net::status::connected;
+}
+
+}  // namespace
+
+int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address) {
+    newcomer n;
+    n.link = accepted;
+    n.since = TickNow();
+    CopyWhole(n.address, address);
+    switch (gatherFirstText(n)) {
+        case firstText::whole:
+            return EnterAcceptedLink(accepted, std::move(n.gathered));
+        case firstText::pastBound:
+            closeLink(accepted);
+            return 0;
+        case firstText::awaited:
+            break;
+    }
+    std::lock_guard<std::mutex> hold(heldLock);
+    makeRoom(n.address);
+    try {
+        held.push_back(std::move(n));
+    } catch (...) {
+        closeLink(accepted);
+    }
+    return 0;
+}
+
+int ServiceNewcomers() {
+    std::vector<newcomer> spoken;
+    {
+        std::lock_guard<std::mutex> hold(heldLock);
+        try {
+            spoken.reserve(held.size());
+        } catch (...) {
+            return 0;  // looked at again next turn
+        }
+        for (auto it = held.begin(); it != held.end();) {
+            firstText text = gatherFirstText(*it);
+            if (text == firstText::whole) {
+                spoken.push_back(std::move(*it));
+            } else if (text == firstText::pastBound || givenUp(*it)) {
+                closeLink(it->link);
+            } else {
+                ++it;
+                continue;
+            }
+            it = held.erase(it);
+        }
+    }
+    int result = 0;
+    for (newcomer& n : spoken)
+        if (EnterAcceptedLink(n.link, std::move(n.gathered)) != 0)
+            result = -1;
+    return result;
+}
+
+void CloseNewcomers() {
+    std::lock_guard<std::mutex> hold(heldLock);
+    for (newcomer& n : held)
+        closeLink(n.link);
+    held.clear();
+}
+
+std::size_t HeldNewcomers() {
+    std::lock_guard<std::mutex> hold(heldLock);
+    return held.size();
+}
+
+std::size_t HeldNewcomersFrom(const char* address) {
+    std::lock_guard<std::mutex> hold(heldLock);
+    return static_cast<std::size_t>(
+        std::count_if(held.begin(), held.end(), [&](const newcomer& n) { return fromAddress(n, address); }));
+}
+
+}  // namespace vesk::gnutella
