@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "extern/net/readNotices.h"
 #include "vesk/net.h"
 
 namespace vesk::net {
@@ -229,9 +230,9 @@ std::shared_ptr<channel> channel::acceptFromSystem() {
             int code = WSAGetLastError();
             if (code == WSAECONNRESET)
                 continue;
-            // The call asked the system to tell of the next one; any other
-            // failure (no socket left) is tried again at the next look.
-            if (code == WSAEWOULDBLOCK)
+            // None waits: the next is told; any other failure (no socket
+            // left) is tried again at the next look.
+            if (code == WSAEWOULDBLOCK && acceptNotices && acceptNotices->tellAccepts(sock, true))
                 acceptReady = false;
             return nullptr;
         }
@@ -261,6 +262,21 @@ std::shared_ptr<channel> channel::acceptFromSystem() {
 void channel::requestClose(bool abort) {
     slimGuard hold(lock);
     requestCloseLocked(abort);
+}
+
+// Saves the network thread a wake and a pass for each connection of a
+// flood that is refused as it comes.
+bool channel::closeUnseen(SOCKET& wasWatched) {
+    slimGuard hold(lock);
+    if (engineKnows || sentAny || sock == INVALID_SOCKET || state != phase::connected)
+        return false;
+    // A notice still on its way finds the socket gone under this lock.
+    wasWatched = watched;
+    watched = INVALID_SOCKET;
+    closeSocket();
+    closeRequested = true;
+    state = phase::ended;
+    return true;
 }
 
 void channel::requestCloseLocked(bool abort) {

@@ -4,7 +4,8 @@
 // thread. Only the network thread closes the socket, and it does so under
 // the lock, so it may use the socket without the lock meanwhile; a user
 // sends, reads and accepts on it only with the lock held. A user opens
-// the socket of a connection it accepts, before anyone else sees it.
+// the socket of a connection it accepts, before anyone else sees it, and
+// closes one that neither the network thread nor the notices ever saw.
 #pragma once
 
 #include <winsock2.h>
@@ -36,6 +37,7 @@ enum class phase {
 using receivedBytes = capsule<CNetDataBuffer>;
 
 class channel;
+class readNotices;
 
 // One overlapped operation of a channel. The system hands the OVERLAPPED
 // back at completion; the operation leads from it to its channel.
@@ -75,6 +77,10 @@ public:
     // Listener: the next connection the system holds for it, or null.
     std::shared_ptr<channel> takePeer();
     void requestClose(bool abort);
+    // Closes at once a connection the network thread never saw and that
+    // never sent (an accepted one refused unanswered): true when it did,
+    // with the socket its read notices came for (or INVALID_SOCKET).
+    bool closeUnseen(SOCKET& wasWatched);
     void setNoDelay(bool on);
     // Turns a channel that never reached the network thread into a failure.
     void fail(int error);
@@ -103,6 +109,11 @@ public:
     bool acceptNoticed = false;
     bool acceptReady = true;
     unsigned long long acceptAsked = 0;
+    // Listener: the notices, which tell of one waiting connection and are
+    // asked again only once the user found none waiting: a notice for each
+    // connection of a flood cost the notices thread and Wine's server more
+    // than the connection itself.
+    readNotices* acceptNotices = nullptr;
     bool closeRequested = false;
     bool abortRequested = false;
     bool noDelay = false;
@@ -114,6 +125,7 @@ public:
     bool engineReads = false;
     bool readAtLimit = false;   // stopped while the user's bytes fill the receive limit
     bool sentAny = false;  // bytes were queued: a close flushes them and waits for the peer's end
+    bool engineKnows = false;  // handed to the network thread at least once
     unsigned long long deadline = 0;  // GetTickCount64 of a dial or linger end
     SOCKET sock = INVALID_SOCKET;
     bool noDelayApplied = false;

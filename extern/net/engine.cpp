@@ -130,6 +130,10 @@ void engine::stop() {
 // has taken it, and the thread takes the queue only after that.
 bool engine::attend(const std::shared_ptr<channel>& c) {
     {
+        slimGuard hold(c->lock);
+        c->engineKnows = true;
+    }
+    {
         slimGuard hold(lock_);
         if (stopping_ || !thread_)
             return false;
@@ -324,6 +328,15 @@ void engine::retire(channel& c) {
     if (watched != INVALID_SOCKET)
         notices_.forget(watched, c);
     live_.erase(&c);
+}
+
+bool engine::closeUnseen(const std::shared_ptr<channel>& c) {
+    SOCKET watched = INVALID_SOCKET;
+    if (!c->closeUnseen(watched))
+        return false;
+    if (watched != INVALID_SOCKET)
+        notices_.forget(watched, *c);
+    return true;
 }
 
 void engine::watchAccepted(const std::shared_ptr<channel>& c) {

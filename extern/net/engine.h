@@ -69,6 +69,9 @@ public:
     // Any thread: read notices for an accepted connection from now on, once
     // its user waits on it; without them the network thread reads it.
     void watchAccepted(const std::shared_ptr<channel>& c);
+    // Any thread: closes at once a connection this thread never saw and
+    // that never sent; true when it did.
+    bool closeUnseen(const std::shared_ptr<channel>& c);
 
 private:
     static DWORD WINAPI threadMain(void* self);

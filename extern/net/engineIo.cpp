@@ -204,6 +204,7 @@ void engine::bindAndListen(channel& c) {
     if (held && notices_.watch(s, held, FD_ACCEPT)) {
         c.watched = s;
         c.acceptNoticed = true;
+        c.acceptNotices = &notices_;
     }
     c.acceptReady = true;
     c.state = phase::listening;

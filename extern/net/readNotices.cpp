@@ -93,6 +93,11 @@ bool readNotices::watch(SOCKET s, const std::shared_ptr<channel>& c, long events
     return false;
 }
 
+bool readNotices::tellAccepts(SOCKET s, bool on) {
+    HWND window = window_;
+    return window && WSAAsyncSelect(s, window, noticeMessage, on ? FD_ACCEPT : 0) == 0;
+}
+
 void readNotices::forget(SOCKET s, const channel& c) {
     slimGuard hold(lock_);
     auto found = watched_.find(s);
@@ -123,7 +128,10 @@ void readNotices::noticed(SOCKET s, long event) {
         if (c->sock != s)
             return;
         if (event & FD_ACCEPT) {
+            // Told once: the user takes every waiting connection, then asks
+            // again. Left on, should the system refuse: ready stays set.
             c->acceptReady = true;
+            tellAccepts(s, false);
         } else if (event & FD_CLOSE) {
             // The peer's end or a broken link: the network thread reads
             // what is left, so that the end is seen without the user.

@@ -35,9 +35,12 @@ public:
     // The channel's lock held, the socket open: notices of the events for
     // the channel's socket from now on. False when they cannot come.
     bool watch(SOCKET s, const std::shared_ptr<channel>& c, long events);
-    // Network thread: the channel is gone; its entry goes unless a newer
-    // socket of the same number took it.
+    // The channel's socket is gone: its entry goes unless a newer socket of
+    // the same number took it.
     void forget(SOCKET s, const channel& c);
+    // A watched listener's lock held: whether a waiting connection is told
+    // (FD_ACCEPT) from now on. False when the system refused.
+    bool tellAccepts(SOCKET s, bool on);
 
 private:
     static DWORD WINAPI threadMain(void* self);

@@ -66,9 +66,11 @@ void tcp::detach(bool abort) {
     if (!channel_)
         return;
     detachedError_ = channel_->errorCode();
-    channel_->requestClose(abort);
-    lastDetached_ = channel_;
-    engine_->attend(channel_);
+    if (!engine_->closeUnseen(channel_)) {
+        channel_->requestClose(abort);
+        lastDetached_ = channel_;
+        engine_->attend(channel_);
+    }
     channel_.reset();
     listener_ = false;
     addressText_[0] = '\0';

@@ -58,20 +58,18 @@ bool fromAddress(const newcomer& n, const char* address) {
     return std::strcmp(n.address, address) == 0;
 }
 
-// Room for one more from the address (heldLock held): its oldest goes
-// when the address holds its share, else the oldest of all when all are
+// Room for one more (heldLock held): the oldest of all goes when all are
 // held.
-void makeRoom(const char* address) {
-    auto same = [&](const newcomer& n) { return fromAddress(n, address); };
-    auto oldest = held.end();
-    if (static_cast<std::size_t>(std::count_if(held.begin(), held.end(), same)) >= heldNewcomersPerAddress)
-        oldest = std::find_if(held.begin(), held.end(), same);
-    else if (held.size() >= heldNewcomersLimit)
-        oldest = held.begin();
-    if (oldest == held.end())
+void makeRoom() {
+    if (held.size() < heldNewcomersLimit)
         return;
-    closeLink(oldest->link);
-    held.erase(oldest);
+    closeLink(held.front().link);
+    held.pop_front();
+}
+
+std::size_t heldFrom(const char* address) {  // heldLock held
+    return static_cast<std::size_t>(
+        std::count_if(held.begin(), held.end(), [&](const newcomer& n) { return fromAddress(n, address); }));
 }
 
 // Held too long, or its peer gave up: its text will not come in time.
@@ -86,6 +84,10 @@ int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address) {
     n.link = accepted;
     n.since = TickNow();
     CopyWhole(n.address, address);
+    if (HeldNewcomersFrom(n.address) >= heldNewcomersPerAddress) {
+        closeLink(accepted);  // unread: reading costs as much again as taking it
+        return 0;
+    }
     switch (gatherFirstText(n)) {
         case firstText::whole:
             return EnterAcceptedLink(accepted, std::move(n.gathered));
@@ -96,7 +98,7 @@ int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address) {
             break;
     }
     std::lock_guard<std::mutex> hold(heldLock);
-    makeRoom(n.address);
+    makeRoom();
     try {
         held.push_back(std::move(n));
     } catch (...) {
@@ -148,8 +150,7 @@ std::size_t HeldNewcomers() {
 
 std::size_t HeldNewcomersFrom(const char* address) {
     std::lock_guard<std::mutex> hold(heldLock);
-    return static_cast<std::size_t>(
-        std::count_if(held.begin(), held.end(), [&](const newcomer& n) { return fromAddress(n, address); }));
+    return heldFrom(address);
 }
 
 }  // namespace vesk::gnutella

@@ -14,9 +14,9 @@
 
 namespace vesk::gnutella {
 
-// Newcomers held at once, and of them from one address: a newcomer over
-// either bound makes room by closing the oldest held (of its address when
-// the address holds its share, else of all).
+// Newcomers held at once, and of them from one address: one more from an
+// address that holds its share is closed at once, unread, and one more
+// when all are held closes the oldest held.
 constexpr std::size_t heldNewcomersLimit = 64;
 constexpr std::size_t heldNewcomersPerAddress = 8;
 // How long one is held for its first text: a peer's text follows its
@@ -24,11 +24,12 @@ constexpr std::size_t heldNewcomersPerAddress = 8;
 constexpr std::uint32_t newcomerGraceMs = 1000;
 
 // Listener thread. Takes over an accepted connection (the caller's
-// reference) that found no waiting slot, from the dotted address: what it
-// brought is read; entered as an accepted link (EnterAcceptedLink, its
-// bytes with it) when its first text is whole or can be judged at once,
-// closed when it is past its bound, held otherwise. 0, or -1 when a link
-// could not be made.
+// reference) that found no waiting slot, from the dotted address: closed
+// unread when its address holds its share; else what it brought is read,
+// and it is entered as an accepted link (EnterAcceptedLink, its bytes with
+// it) when its first text is whole or can be judged at once, closed when
+// it is past its bound, held otherwise. 0, or -1 when a link could not be
+// made.
 int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address);
 
 // Listener thread, every turn: each held newcomer whose first text came

@@ -149,6 +149,7 @@ int fakeLink::send(const void* data, unsigned long length) {
 }
 
 net::INetDataBuffer* fakeLink::receive() {
+    ++receiveCalls;
     bytes chunk;
     {
         std::lock_guard<std::mutex> hold(lock_);

@@ -69,6 +69,7 @@ public:
     std::atomic<unsigned long> waitingBuffers{0};  // what outQueue()->size() tells
     std::atomic<bool> refuseSends{false};
     std::atomic<int> errorValue{0};  // what lastError() tells
+    std::atomic<int> receiveCalls{0};  // receive() asked, bytes or none
 
     // Received buffers made and not yet destroyed, over all links.
     static int liveBuffers();

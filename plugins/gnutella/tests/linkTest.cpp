@@ -470,9 +470,9 @@ TEST_F(LinkTest, NewcomersThatSpeakAreServedWhileSilentOrHalfSpokenPeersHoldEver
 }
 
 // Newcomers held at once stay within their bounds: one address holds its
-// share and each more of its own closes its oldest, so that it never
-// pushes out others'; many addresses fill the whole and each more closes
-// the oldest of all.
+// share and each more of its own is closed at once, unread, so that it
+// never pushes out others'; many addresses fill the whole and each more
+// closes the oldest of all.
 TEST_F(LinkTest, NewcomersHeldStayWithinTheirBoundsWhateverTheFlood) {
     std::vector<fakeLink*> holders;
     for (std::size_t i = 0; i < acceptedWaitingLimit; ++i)
@@ -484,13 +484,15 @@ TEST_F(LinkTest, NewcomersHeldStayWithinTheirBoundsWhateverTheFlood) {
 
     std::vector<fakeLink*> oneAddress;
     for (std::size_t i = 0; i < 3 * heldNewcomersPerAddress; ++i)
-        oneAddress.push_back(listener.arrive("10.3.0.1"));
+        oneAddress.push_back(listener.arrive("10.3.0.1", "GET /get/1/x HTTP/1.0\r\n"));
     stepInactive();
     EXPECT_EQ(HeldNewcomersFrom("10.3.0.1"), heldNewcomersPerAddress);
-    EXPECT_EQ(early->status(), net::status::connected) << "one address's flood pushes out only its own";
-    for (std::size_t i = 0; i < oneAddress.size(); ++i)
-        EXPECT_EQ(oneAddress[i]->status() == net::status::connected, i >= oneAddress.size() - heldNewcomersPerAddress)
-            << "its newest are held, " << i;
+    EXPECT_EQ(early->status(), net::status::connected) << "one address's flood pushes out none of the others";
+    for (std::size_t i = 0; i < oneAddress.size(); ++i) {
+        bool held = i < heldNewcomersPerAddress;
+        EXPECT_EQ(oneAddress[i]->status() == net::status::connected, held) << i;
+        EXPECT_EQ(oneAddress[i]->receiveCalls == 0, !held) << "those beyond its share closed unread, " << i;
+    }
 
     std::vector<fakeLink*> many;
     for (std::size_t i = 0; i < 2 * heldNewcomersLimit; ++i)
