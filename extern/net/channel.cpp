@@ -180,8 +180,10 @@ receivedBytes* channel::readDirect(unsigned long piece, bool& wakeNeeded) {
     delete bytes;
     readable = false;
     if (got == 0) {
+        // The network thread settles the end of a connection it knows; one
+        // it never saw is closed by its user (closeUnseen).
         peerEnded = true;
-        wakeNeeded = true;
+        wakeNeeded = engineKnows || !outgoing.empty();
     } else if (WSAGetLastError() != WSAEWOULDBLOCK) {
         engineReads = true;  // its own read finds the error and ends the link
         wakeNeeded = true;

@@ -345,7 +345,7 @@ void engine::watchAccepted(const std::shared_ptr<channel>& c) {
     bool wake = false;
     {
         slimGuard hold(c->lock);
-        if (c->sock == INVALID_SOCKET || c->state != phase::connected || c->engineReads)
+        if (c->sock == INVALID_SOCKET || c->state != phase::connected || c->engineReads || c->peerEnded)
             return;
         if (notices_.watch(c->sock, c, FD_READ | FD_CLOSE)) {
             c->watched = c->sock;

@@ -117,9 +117,7 @@ int admitAccepted(net::ITCPDescriptor* accepted) {
     // the host's own field keeps it: empty.
     char address[addressTextSize] = {};
     CopyWhole(address, accepted->addressText());
-    if (roomToWait(address))
-        return EnterAcceptedLink(accepted, std::string());
-    return AdmitNewcomer(accepted, address);
+    return AdmitNewcomer(accepted, address, roomToWait(address));
 }
 
 // Every connection waiting in the listener's queue, up to a turn's bound.

@@ -29,6 +29,41 @@ struct newcomer {
 std::mutex heldLock;
 std::deque<newcomer> held;  // oldest first
 
+// Newcomers read lately, oldest first (heldLock). Past
+// its bound the oldest are forgotten: under a flood from that many
+// addresses the bound on those held is what holds.
+struct readNewcomer {
+    char address[addressTextSize];
+    unsigned long at;
+};
+std::deque<readNewcomer> recentlyRead;
+constexpr std::size_t recentlyReadLimit = 4 * heldNewcomersLimit;
+
+// Whether the address had its share read within the grace; forgets the
+// reads older than that (heldLock held).
+bool hadItsShareRead(const char* address) {
+    unsigned long now = TickNow();
+    while (!recentlyRead.empty() && now - recentlyRead.front().at > newcomerGraceMs)
+        recentlyRead.pop_front();
+    std::size_t count = 0;
+    for (const readNewcomer& r : recentlyRead)
+        count += std::strcmp(r.address, address) == 0 ? 1 : 0;
+    return count >= newcomersReadPerAddress;
+}
+
+void noteRead(const newcomer& n) {  // heldLock held
+    readNewcomer r{};
+    std::memcpy(r.address, n.address, sizeof r.address);
+    r.at = n.since;
+    try {
+        recentlyRead.push_back(r);
+    } catch (...) {
+        return;  // counted the less
+    }
+    if (recentlyRead.size() > recentlyReadLimit)
+        recentlyRead.pop_front();
+}
+
 void closeLink(net::ITCPDescriptor* link) {
     link->close();
     link->release();
@@ -79,24 +114,27 @@ bool givenUp(newcomer& n) {
 
 }  // namespace
 
-int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address) {
+int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address, bool slotFree) {
     newcomer n;
     n.link = accepted;
     n.since = TickNow();
     CopyWhole(n.address, address);
-    if (HeldNewcomersFrom(n.address) >= heldNewcomersPerAddress) {
-        closeLink(accepted);  // unread: reading costs as much again as taking it
-        return 0;
-    }
-    switch (gatherFirstText(n)) {
-        case firstText::whole:
-            return EnterAcceptedLink(accepted, std::move(n.gathered));
-        case firstText::pastBound:
+    if (!slotFree) {
+        std::lock_guard<std::mutex> hold(heldLock);
+        if (hadItsShareRead(n.address)) {
             closeLink(accepted);
             return 0;
-        case firstText::awaited:
-            break;
+        }
+        noteRead(n);
     }
+    firstText text = gatherFirstText(n);
+    // Its peer gave up already: nothing to wait for.
+    if (text == firstText::pastBound || (text == firstText::awaited && n.link->status() != net::status::connected)) {
+        closeLink(accepted);
+        return 0;
+    }
+    if (text == firstText::whole || slotFree)
+        return EnterAcceptedLink(accepted, std::move(n.gathered));
     std::lock_guard<std::mutex> hold(heldLock);
     makeRoom();
     try {
@@ -141,6 +179,7 @@ void CloseNewcomers() {
     for (newcomer& n : held)
         closeLink(n.link);
     held.clear();
+    recentlyRead.clear();
 }
 
 std::size_t HeldNewcomers() {

@@ -1,10 +1,10 @@
-// Connections a peer opened while every slot for those waiting for their
-// first text was taken. A newcomer whose first text came whole with it is
-// entered at once, taking no slot; one whose text has not come whole is
-// held a moment, with no record and no row (its descriptor and the bytes
-// it sent), and entered once its text is whole, or closed. So silent or
-// half-spoken holders of the slots keep out no peer that speaks at once,
-// and cost little while they flood.
+// Connections a peer opened, judged first by what came with them. One whose
+// first text came whole is entered at once; while every slot for those
+// waiting for their first text is taken, one whose text has not come whole
+// is held a moment, with no record and no row (its descriptor and the
+// bytes it sent), and entered once its text is whole, or closed. So silent
+// or half-spoken holders of the slots keep out no peer that speaks at
+// once, and cost little while they flood.
 #pragma once
 
 #include <cstddef>
@@ -14,23 +14,27 @@
 
 namespace vesk::gnutella {
 
-// Newcomers held at once, and of them from one address: one more from an
-// address that holds its share is closed at once, unread, and one more
-// when all are held closes the oldest held.
+// Newcomers held at once: one more when all are held closes the oldest.
 constexpr std::size_t heldNewcomersLimit = 64;
-constexpr std::size_t heldNewcomersPerAddress = 8;
+// Newcomers read from one address within newcomerGraceMs: one more from
+// it is closed at once, unread, as reading a connection costs as much
+// again as taking it; so a flood from a few addresses costs little more
+// than its accepts and closes, and never pushes out others' newcomers.
+constexpr std::size_t newcomersReadPerAddress = 8;
 // How long one is held for its first text: a peer's text follows its
 // connection at once, but a busy machine or a lost segment delays it.
 constexpr std::uint32_t newcomerGraceMs = 1000;
 
 // Listener thread. Takes over an accepted connection (the caller's
-// reference) that found no waiting slot, from the dotted address: closed
-// unread when its address holds its share; else what it brought is read,
-// and it is entered as an accepted link (EnterAcceptedLink, its bytes with
-// it) when its first text is whole or can be judged at once, closed when
-// it is past its bound, held otherwise. 0, or -1 when a link could not be
-// made.
-int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address);
+// reference) from the dotted address; slotFree: fewer than the bounds of
+// those waiting for their first text wait (network.h). What it brought is
+// read first (unless no slot is free and its address had its share read:
+// then it is closed unread), so that one whose peer gave up already, or
+// whose text is past its bound, is closed with no record or row. It is
+// entered as an accepted link (EnterAcceptedLink, its bytes with it) when
+// a slot is free or its first text is whole or can be judged at once, and
+// held otherwise. 0, or -1 when a link could not be made.
+int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address, bool slotFree);
 
 // Listener thread, every turn: each held newcomer whose first text came
 // whole is entered; one whose peer ended, or past its grace, is closed.

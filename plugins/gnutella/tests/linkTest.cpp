@@ -376,9 +376,9 @@ TEST_F(LinkTest, EachTurnTakesEveryWaitingConnectionSoAnotherAddressIsReachedBeh
     std::size_t open = 0;
     for (fakeLink* wire : churned)
         open += wire->status() == net::status::connected ? 1 : 0;
-    EXPECT_EQ(open, acceptedWaitingPerAddress + heldNewcomersPerAddress)
+    EXPECT_EQ(open, acceptedWaitingPerAddress + newcomersReadPerAddress)
         << "the churning address: its share of the slots, its share held, the rest closed at once";
-    EXPECT_EQ(HeldNewcomersFrom("10.0.0.1"), heldNewcomersPerAddress);
+    EXPECT_EQ(HeldNewcomersFrom("10.0.0.1"), newcomersReadPerAddress);
 
     DestroyHosts(g_InactiveHostList);
     CloseNewcomers();
@@ -483,16 +483,32 @@ TEST_F(LinkTest, NewcomersHeldStayWithinTheirBoundsWhateverTheFlood) {
     ASSERT_EQ(HeldNewcomers(), 1u);
 
     std::vector<fakeLink*> oneAddress;
-    for (std::size_t i = 0; i < 3 * heldNewcomersPerAddress; ++i)
+    for (std::size_t i = 0; i < 3 * newcomersReadPerAddress; ++i)
         oneAddress.push_back(listener.arrive("10.3.0.1", "GET /get/1/x HTTP/1.0\r\n"));
     stepInactive();
-    EXPECT_EQ(HeldNewcomersFrom("10.3.0.1"), heldNewcomersPerAddress);
+    EXPECT_EQ(HeldNewcomersFrom("10.3.0.1"), newcomersReadPerAddress);
     EXPECT_EQ(early->status(), net::status::connected) << "one address's flood pushes out none of the others";
     for (std::size_t i = 0; i < oneAddress.size(); ++i) {
-        bool held = i < heldNewcomersPerAddress;
+        bool held = i < newcomersReadPerAddress;
         EXPECT_EQ(oneAddress[i]->status() == net::status::connected, held) << i;
         EXPECT_EQ(oneAddress[i]->receiveCalls == 0, !held) << "those beyond its share closed unread, " << i;
     }
+    // Its share stays used for the grace, also once those held ended: a
+    // churn is not read again and again.
+    for (std::size_t i = 0; i < newcomersReadPerAddress; ++i)
+        oneAddress[i]->statusValue = net::status::idle;
+    stepInactive();
+    EXPECT_EQ(HeldNewcomersFrom("10.3.0.1"), 0u);
+    fakeLink* again = listener.arrive("10.3.0.1", "GET /get/1/x HTTP/1.0\r\n");
+    stepInactive();
+    EXPECT_EQ(again->receiveCalls, 0) << "closed unread within the grace";
+    EXPECT_EQ(again->status(), net::status::idle);
+    advance(newcomerGraceMs + 1);
+    fakeLink* later = listener.arrive("10.3.0.1", "GET /get/1/x HTTP/1.0\r\n");
+    stepInactive();
+    EXPECT_GT(later->receiveCalls, 0) << "read again after the grace";
+    EXPECT_EQ(HeldNewcomersFrom("10.3.0.1"), 1u);
+    EXPECT_EQ(early->status(), net::status::idle) << "the early one's time is up too";
 
     std::vector<fakeLink*> many;
     for (std::size_t i = 0; i < 2 * heldNewcomersLimit; ++i)
@@ -501,7 +517,7 @@ TEST_F(LinkTest, NewcomersHeldStayWithinTheirBoundsWhateverTheFlood) {
         stepInactive();
     ASSERT_EQ(listener.queued(), 0u);
     EXPECT_EQ(HeldNewcomers(), heldNewcomersLimit);
-    EXPECT_EQ(early->status(), net::status::idle) << "the oldest went first";
+    EXPECT_EQ(later->status(), net::status::idle) << "the oldest went first";
     EXPECT_EQ(many.back()->status(), net::status::connected);
     EXPECT_EQ(g_InactiveHostList.Count(), acceptedWaitingLimit) << "the slots as they were";
 
@@ -515,6 +531,31 @@ TEST_F(LinkTest, NewcomersHeldStayWithinTheirBoundsWhateverTheFlood) {
     g_Settings.Clear();
     for (fakeLink* wire : holders)
         wire->release();
+}
+
+// What came with a connection is read before it gets a record: one whose
+// peer gave up before it was taken is closed with no record and no row, a
+// slot free or not, and a silent one takes a free slot as before.
+TEST_F(LinkTest, AConnectionWhosePeerGaveUpBeforeItWasTakenGetsNoRecord) {
+    fakeListener listener;
+    fakeLink* gone = listener.arrive("10.5.0.1");
+    gone->statusValue = net::status::idle;
+    fakeLink* halfAndGone = listener.arrive("10.5.0.2", "GET /get/1/x HTTP/1.0\r\n");
+    halfAndGone->statusValue = net::status::idle;
+    fakeLink* silent = listener.arrive("10.5.0.3");
+    stepInactive();
+    for (fakeLink* wire : {gone, halfAndGone}) {
+        std::vector<std::string> events = wire->events();
+        EXPECT_NE(std::find(events.begin(), events.end(), "close"), events.end());
+    }
+    EXPECT_FALSE(listedFrom("10.5.0.1"));
+    EXPECT_FALSE(listedFrom("10.5.0.2"));
+    EXPECT_TRUE(listedFrom("10.5.0.3"));
+    EXPECT_EQ(silent->status(), net::status::connected);
+    EXPECT_EQ(g_Settings.Counts().connecting, 1u) << "one row, the silent one's";
+    EXPECT_EQ(HeldNewcomers(), 0u);
+    DestroyHosts(g_InactiveHostList);
+    g_Settings.Clear();
 }
 
 // Going offline closes the newcomers held with everything else accepted.
