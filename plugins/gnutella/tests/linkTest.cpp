@@ -543,7 +543,7 @@ TEST_F(LinkTest, AConnectionWhosePeerGaveUpBeforeItWasTakenGetsNoRecord) {
     fakeLink* halfAndGone = listener.arrive("10.5.0.2", "GET /get/1/x HTTP/1.0\r\n");
     halfAndGone->statusValue = net::status::idle;
     fakeLink* silent = listener.arrive("10.5.0.3");
-    stepInactive();
+    AcceptIncoming();  // the listener alone: no link step may end a record made
     for (fakeLink* wire : {gone, halfAndGone}) {
         std::vector<std::string> events = wire->events();
         EXPECT_NE(std::find(events.begin(), events.end(), "close"), events.end());
