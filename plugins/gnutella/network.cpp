@@ -107,7 +107,7 @@ bool roomToWait(const char* address) {
 }
 
 // Takes over the accepted connection (the caller's reference from accept).
-int admitAccepted(net::ITCPDescriptor* accepted) {
+int admitAccepted(net::ITCPDescriptor* accepted, bool flooded) {
     if (!IsOnline()) {
         accepted->close();
         accepted->release();
@@ -117,7 +117,7 @@ int admitAccepted(net::ITCPDescriptor* accepted) {
     // the host's own field keeps it: empty.
     char address[addressTextSize] = {};
     CopyWhole(address, accepted->addressText());
-    return AdmitNewcomer(accepted, address, roomToWait(address));
+    return AdmitNewcomer(accepted, address, roomToWait(address), flooded);
 }
 
 // Every connection waiting in the listener's queue, up to a turn's bound.
@@ -127,7 +127,8 @@ int acceptWaiting(net::ITCPDescriptor* listener) {
         net::ITCPDescriptor* accepted = listener->accept();
         if (!accepted)
             break;
-        if (admitAccepted(accepted) != 0)
+        // More in one turn than may wait at all: a flood, not peers.
+        if (admitAccepted(accepted, taken >= acceptedWaitingLimit) != 0)
             result = -1;
     }
     return result;

@@ -29,9 +29,9 @@ struct newcomer {
 std::mutex heldLock;
 std::deque<newcomer> held;  // oldest first
 
-// Newcomers read lately, oldest first (heldLock). Past
-// its bound the oldest are forgotten: under a flood from that many
-// addresses the bound on those held is what holds.
+// Newcomers read without a slot or in a flood lately, oldest first (heldLock). Past its
+// bound the oldest are forgotten: under a flood from that many addresses
+// the bound on those held is what holds.
 struct readNewcomer {
     char address[addressTextSize];
     unsigned long at;
@@ -114,12 +114,12 @@ bool givenUp(newcomer& n) {
 
 }  // namespace
 
-int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address, bool slotFree) {
+int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address, bool slotFree, bool flooded) {
     newcomer n;
     n.link = accepted;
     n.since = TickNow();
     CopyWhole(n.address, address);
-    if (!slotFree) {
+    if (!slotFree || flooded) {
         std::lock_guard<std::mutex> hold(heldLock);
         if (hadItsShareRead(n.address)) {
             closeLink(accepted);

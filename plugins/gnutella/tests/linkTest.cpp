@@ -558,6 +558,36 @@ TEST_F(LinkTest, AConnectionWhosePeerGaveUpBeforeItWasTakenGetsNoRecord) {
     g_Settings.Clear();
 }
 
+// More connections in one turn than may wait at all are a flood, slots
+// free or not: an address's share of them is read, the rest closed at once
+// unread. Fewer are each read, whatever the address.
+TEST_F(LinkTest, InAFloodAnAddressHasOnlyItsShareReadEvenWithSlotsFree) {
+    fakeListener listener;
+    std::vector<fakeLink*> flood;
+    const std::size_t count = acceptedWaitingLimit + newcomersReadPerAddress + 16;
+    for (std::size_t i = 0; i < count; ++i) {
+        flood.push_back(listener.arrive("10.6.0.1"));
+        flood.back()->statusValue = net::status::idle;  // gave up
+    }
+    AcceptIncoming();
+    for (std::size_t i = 0; i < count; ++i)
+        EXPECT_EQ(flood[i]->receiveCalls > 0, i < acceptedWaitingLimit + newcomersReadPerAddress) << i;
+    EXPECT_TRUE(g_InactiveHostList.IsEmpty());
+    EXPECT_EQ(HeldNewcomers(), 0u);
+
+    // A turn that takes fewer reads each.
+    advance(newcomerGraceMs + 1);
+    std::vector<fakeLink*> few;
+    for (std::size_t i = 0; i < acceptedWaitingLimit; ++i) {
+        few.push_back(listener.arrive("10.6.0.1"));
+        few.back()->statusValue = net::status::idle;
+    }
+    AcceptIncoming();
+    for (fakeLink* wire : few)
+        EXPECT_GT(wire->receiveCalls, 0);
+    CloseNewcomers();
+}
+
 // Going offline closes the newcomers held with everything else accepted.
 TEST_F(LinkTest, NewcomersHeldAreClosedWhenTheNodeGoesOffline) {
     std::vector<fakeLink*> holders;
