@@ -1,10 +1,12 @@
 #include "plugins/gnutella/newcomers.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "plugins/gnutella/CGnutellaSettings.h"
@@ -29,39 +31,45 @@ struct newcomer {
 std::mutex heldLock;
 std::deque<newcomer> held;  // oldest first
 
-// Newcomers read without a slot or in a flood lately, oldest first (heldLock). Past its
-// bound the oldest are forgotten: under a flood from that many addresses
-// the bound on those held is what holds.
-struct readNewcomer {
-    char address[addressTextSize];
-    unsigned long at;
+// Newcomers read without a slot or in a flood, by address: how many since
+// the window began (heldLock). Addresses past the bound are not counted:
+// under a flood from that many addresses the bound on those held is what
+// holds.
+struct readWindow {
+    unsigned long start;
+    std::size_t count;
 };
-std::deque<readNewcomer> recentlyRead;
-constexpr std::size_t recentlyReadLimit = 4 * heldNewcomersLimit;
+std::unordered_map<std::string, readWindow> readsByAddress;
+constexpr std::size_t readAddressesLimit = 4096;
 
-// Whether the address had its share read within the grace; forgets the
-// reads older than that (heldLock held).
-bool hadItsShareRead(const char* address) {
-    unsigned long now = TickNow();
-    while (!recentlyRead.empty() && now - recentlyRead.front().at > newcomerGraceMs)
-        recentlyRead.pop_front();
-    std::size_t count = 0;
-    for (const readNewcomer& r : recentlyRead)
-        count += std::strcmp(r.address, address) == 0 ? 1 : 0;
-    return count >= newcomersReadPerAddress;
+void forgetEndedWindows(unsigned long now) {
+    for (auto it = readsByAddress.begin(); it != readsByAddress.end();)
+        it = now - it->second.start > newcomerGraceMs ? readsByAddress.erase(it) : std::next(it);
 }
 
-void noteRead(const newcomer& n) {  // heldLock held
-    readNewcomer r{};
-    std::memcpy(r.address, n.address, sizeof r.address);
-    r.at = n.since;
-    try {
-        recentlyRead.push_back(r);
-    } catch (...) {
-        return;  // counted the less
+// Whether one more newcomer from the address may be read now; counted when
+// it may (heldLock held).
+bool mayRead(const char* address) {
+    unsigned long now = TickNow();
+    auto found = readsByAddress.find(address);
+    if (found != readsByAddress.end()) {
+        readWindow& window = found->second;
+        if (now - window.start > newcomerGraceMs)
+            window = readWindow{now, 0};
+        if (window.count >= newcomersReadPerAddress)
+            return false;
+        ++window.count;
+        return true;
     }
-    if (recentlyRead.size() > recentlyReadLimit)
-        recentlyRead.pop_front();
+    if (readsByAddress.size() >= readAddressesLimit)
+        forgetEndedWindows(now);
+    if (readsByAddress.size() < readAddressesLimit) {
+        try {
+            readsByAddress.emplace(address, readWindow{now, 1});
+        } catch (...) {
+        }
+    }
+    return true;
 }
 
 void closeLink(net::ITCPDescriptor* link) {
@@ -121,11 +129,10 @@ int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address, bool slotF
     CopyWhole(n.address, address);
     if (!slotFree || flooded) {
         std::lock_guard<std::mutex> hold(heldLock);
-        if (hadItsShareRead(n.address)) {
+        if (!mayRead(n.address)) {
             closeLink(accepted);
             return 0;
         }
-        noteRead(n);
     }
     firstText text = gatherFirstText(n);
     // Its peer gave up already: nothing to wait for.
@@ -179,7 +186,7 @@ void CloseNewcomers() {
     for (newcomer& n : held)
         closeLink(n.link);
     held.clear();
-    recentlyRead.clear();
+    readsByAddress.clear();
 }
 
 std::size_t HeldNewcomers() {

@@ -558,6 +558,33 @@ TEST_F(LinkTest, AConnectionWhosePeerGaveUpBeforeItWasTakenGetsNoRecord) {
     g_Settings.Clear();
 }
 
+// Each address's share is counted however many addresses flood: fifty
+// addresses get their share read each, not one more.
+TEST_F(LinkTest, EveryAddressOfAManyAddressFloodHasOnlyItsShareRead) {
+    std::vector<fakeLink*> holders;
+    for (std::size_t i = 0; i < acceptedWaitingLimit; ++i)
+        holders.push_back(fakeLink::listInactive(("10.1.0." + std::to_string(1 + i)).c_str()));
+    fakeListener listener;
+    constexpr std::size_t addresses = 50;
+    const std::size_t each = newcomersReadPerAddress + 2;
+    std::vector<fakeLink*> flood;
+    for (std::size_t round = 0; round < each; ++round)
+        for (std::size_t a = 0; a < addresses; ++a)
+            flood.push_back(listener.arrive(("10.7.0." + std::to_string(1 + a)).c_str(), "GET /get/1/x HTTP/1.0\r\n"));
+    for (int turn = 0; turn < 20 && listener.queued(); ++turn)
+        AcceptIncoming();
+    ASSERT_EQ(listener.queued(), 0u);
+    std::size_t read = 0;
+    for (fakeLink* wire : flood)
+        read += wire->receiveCalls > 0 ? 1 : 0;
+    EXPECT_EQ(read, addresses * newcomersReadPerAddress);
+    CloseNewcomers();
+    DestroyHosts(g_InactiveHostList);
+    g_Settings.Clear();
+    for (fakeLink* wire : holders)
+        wire->release();
+}
+
 // More connections in one turn than may wait at all are a flood, slots
 // free or not: an address's share of them is read, the rest closed at once
 // unread. Fewer are each read, whatever the address.
