@@ -186,13 +186,7 @@ TEST_F(NetTest, ThousandStalledLinksStayWithinTheirBacklogs) {
     const size_t links = 1000;
     std::vector<ref<ITCPDescriptor>> dialled(links);
     std::vector<SOCKET> accepted(links, INVALID_SOCKET);
-    struct closeAll {
-        std::vector<SOCKET>& sockets;
-        ~closeAll() {
-            for (SOCKET s : sockets)
-                closePlain(s);
-        }
-    } closer{accepted};
+    closedAtEnd closer{accepted};
     for (size_t i = 0; i < links; ++i)
         ASSERT_NO_FATAL_FAILURE(dialPlain(peer, dialled[i], accepted[i])) << "link " << i;
 

@@ -59,6 +59,21 @@ private:
 };
 unsigned short localPort(SOCKET s);
 void closePlain(SOCKET s);
+// Closes every plain socket of the vector when it goes out of scope, also
+// after a failed assertion ends the test early.
+class closedAtEnd {
+public:
+    explicit closedAtEnd(std::vector<SOCKET>& sockets) : sockets_(sockets) {}
+    ~closedAtEnd() {
+        for (SOCKET s : sockets_)
+            closePlain(s);
+    }
+    closedAtEnd(const closedAtEnd&) = delete;
+    closedAtEnd& operator=(const closedAtEnd&) = delete;
+
+private:
+    std::vector<SOCKET>& sockets_;
+};
 // The process's own listening socket on the port, found among its handles
 // (a descriptor hands out no socket); INVALID_SOCKET when there is none.
 SOCKET listeningSocketOn(unsigned short port);

@@ -220,13 +220,7 @@ TEST_F(NetTest, EveryConnectionWaitingIsTakenInOnePass) {
     ASSERT_EQ(listener->listen(0), 1);
     constexpr size_t count = 200;
     std::vector<SOCKET> peers;
-    struct closer {
-        std::vector<SOCKET>& all;
-        ~closer() {
-            for (SOCKET s : all)
-                closePlain(s);
-        }
-    } closeAll{peers};
+    closedAtEnd closer{peers};
     std::set<unsigned short> peerPorts;
     for (size_t i = 0; i < count; ++i) {
         SOCKET s = plainConnect(listener->port());

@@ -279,13 +279,7 @@ TEST_F(NetTest, EveryOneOfManyConnectionsIsServed) {
     const size_t count = 64;
     std::vector<ref<ITCPDescriptor>> dialled(count);
     std::vector<SOCKET> accepted(count, INVALID_SOCKET);
-    struct closeAll {
-        std::vector<SOCKET>& sockets;
-        ~closeAll() {
-            for (SOCKET s : sockets)
-                closePlain(s);
-        }
-    } closer{accepted};
+    closedAtEnd closer{accepted};
     for (size_t i = 0; i < count; ++i)
         ASSERT_NO_FATAL_FAILURE(dialPlain(peer, dialled[i], accepted[i])) << "connection " << i;
 
@@ -317,13 +311,7 @@ TEST_F(NetTest, BytesThePeerSendsTheMomentALinkOpensAreReceived) {
         }
         std::vector<ref<ITCPDescriptor>> links(count);
         std::vector<SOCKET> peers(count, INVALID_SOCKET);
-        struct closeAll {
-            std::vector<SOCKET>& sockets;
-            ~closeAll() {
-                for (SOCKET s : sockets)
-                    closePlain(s);
-            }
-        } closer{peers};
+        closedAtEnd closer{peers};
         for (size_t i = 0; i < count; ++i) {
             if (c.moduleDials) {
                 links[i] = newDescriptor();
