@@ -97,10 +97,6 @@ firstText gatherFirstText(newcomer& n) {
     }
 }
 
-bool fromAddress(const newcomer& n, const char* address) {
-    return std::strcmp(n.address, address) == 0;
-}
-
 // Room for one more (heldLock held): the oldest of all goes when all are
 // held.
 void makeRoom() {
@@ -110,14 +106,13 @@ void makeRoom() {
     held.pop_front();
 }
 
-std::size_t heldFrom(const char* address) {  // heldLock held
-    return static_cast<std::size_t>(
-        std::count_if(held.begin(), held.end(), [&](const newcomer& n) { return fromAddress(n, address); }));
+bool peerEnded(newcomer& n) {
+    return n.link->status() != net::status::connected;
 }
 
 // Held too long, or its peer gave up: its text will not come in time.
 bool givenUp(newcomer& n) {
-    return TickNow() - n.since > newcomerGraceMs || n.link->status() != net::status::connected;
+    return TickNow() - n.since > newcomerGraceMs || peerEnded(n);
 }
 
 }  // namespace
@@ -136,7 +131,7 @@ int AdmitNewcomer(net::ITCPDescriptor* accepted, const char* address, bool slotF
     }
     firstText text = gatherFirstText(n);
     // Its peer gave up already: nothing to wait for.
-    if (text == firstText::pastBound || (text == firstText::awaited && n.link->status() != net::status::connected)) {
+    if (text == firstText::pastBound || (text == firstText::awaited && peerEnded(n))) {
         closeLink(accepted);
         return 0;
     }
@@ -196,7 +191,8 @@ std::size_t HeldNewcomers() {
 
 std::size_t HeldNewcomersFrom(const char* address) {
     std::lock_guard<std::mutex> hold(heldLock);
-    return heldFrom(address);
+    return static_cast<std::size_t>(std::count_if(
+        held.begin(), held.end(), [&](const newcomer& n) { return std::strcmp(n.address, address) == 0; }));
 }
 
 }  // namespace vesk::gnutella
