@@ -2,6 +2,7 @@
 // addresses, the end of a connection and a listener's life.
 #include "extern/net/tests/netFixture.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,9 +36,13 @@ TEST_F(NetTest, DialGoesFromIdleThroughConnectingToConnected) {
 TEST_F(NetTest, RefusedDialFailsAndDropsWhatWasQueued) {
     start();
     ref<ITCPDescriptor> d = newDescriptor();
-    refusingPort refusing;
-    ASSERT_EQ(d->connect("127.0.0.1", refusing.port()), 1);
+    // A port whose full backlog holds the dial until the port closes: a
+    // port that refuses at once failed the dial before the send on a
+    // loaded machine.
+    auto refusing = std::make_unique<stalledListener>();
+    ASSERT_EQ(d->connect("127.0.0.1", refusing->port()), 1);
     EXPECT_EQ(d->send("lost", 4), 1);
+    refusing.reset();  // the dial's next try finds the port closed
     EXPECT_EQ(settledStatus(d.get()), status::failed);
     EXPECT_EQ(d->lastError(), WSAECONNREFUSED);
     EXPECT_EQ(d->isOpen(), 0);
