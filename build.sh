@@ -13,8 +13,7 @@ cd "$(dirname "$0")"
 
 need_packages() {
   command -v cmake >/dev/null || return 0
-  command -v xvfb-run >/dev/null || return 0
-  command -v xauth >/dev/null || return 0
+  command -v Xvfb >/dev/null || return 0
   command -v curl >/dev/null || return 0
   command -v xdotool >/dev/null || return 0
   command -v nft >/dev/null || [ -x /usr/sbin/nft ] || return 0
@@ -42,7 +41,7 @@ if need_packages; then
   fi
   echo "build.sh: installing the cross compiler, Wine and test tools ($VESK_ARCH)" >&2
   export DEBIAN_FRONTEND=noninteractive
-  common=(mingw-w64-tools xvfb xauth xdotool cmake make googletest ca-certificates curl nftables fonts-wine)
+  common=(mingw-w64-tools xvfb xdotool cmake make googletest ca-certificates curl nftables fonts-wine)
   if [ "$VESK_ARCH" = i686 ]; then
     dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
     apt-get update -q

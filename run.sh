@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/flavour.sh
+. tools/xvfb.sh
 if [ -n "${VESK_TESTS_BUILT:-}" ]; then
   tools/stageClient.sh "$BUILD_DIR/stage" "$DIST_DIR"
 else
@@ -24,16 +25,13 @@ if ! timeout 20 "$VESK_WINESERVER" -w </dev/null >/dev/null 2>&1; then
   echo "run.sh: Wine programs of $WINEPREFIX are still running; the client shares their display" >&2
 fi
 
-xvfb=
 managedBefore=
 managedKey='HKCU\Software\Wine\AppDefaults\runtime.exe\X11 Driver'
-xvfb_end() {
-  [ -n "$xvfb" ] || return 0
+display_end() {
   managed_restore
   # The client's Wine services end with it; the display goes last.
   timeout 20 "$VESK_WINESERVER" -w </dev/null >/dev/null 2>&1 || true
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
+  xvfb_stop
 }
 
 # Xvfb runs no window manager: a managed window would get no caption. The
@@ -54,26 +52,16 @@ managed_restore() {
   fi
 }
 
-# An Xvfb on the first free display, for the reset tool and the client
-# alike; its number comes back on a pipe once it accepts clients.
-xvfb_start() {
-  local numberFile
-  numberFile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
-  xvfb=$!
-  trap xvfb_end EXIT
-  local waited=0
-  until [ -s "$numberFile" ]; do
-    if [ $waited -ge 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-      rm -f "$numberFile"
-      echo "run.sh: no display, and Xvfb did not start" >&2
-      exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  export DISPLAY=:$(head -1 "$numberFile")
-  rm -f "$numberFile"
+# An Xvfb of its own for the reset tool and the client alike, on a display
+# no other X server holds (tools/xvfb.sh).
+display_start() {
+  trap xvfb_stop EXIT
+  if ! xvfb_start 1280x1024x24; then
+    echo "run.sh: no display, and Xvfb did not start: $XVFB_ERROR" >&2
+    exit 1
+  fi
+  trap display_end EXIT
+  export DISPLAY=$XVFB_DISPLAY
   cat >&2 <<EOF
 run.sh: no display: the client runs on Xvfb display $DISPLAY (1280x1024).
   Screenshot: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX $VESK_WINE $build/tests/vskshot.exe shot.png
@@ -82,7 +70,7 @@ EOF
 }
 
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb_start
+  display_start
   managed_off
 fi
 

@@ -8,8 +8,14 @@ cd "$(dirname "$0")"
 if [ -z "${DISPLAY:-}" ]; then
   # Wine's background processes, started below, serve every later program
   # of the prefix, windows included: they must start inside the display the
-  # tests get.
-  VESK_TESTS_BUILT=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  # tests get. It is one no other X server holds (tools/xvfb.sh).
+  . tools/xvfb.sh
+  trap xvfb_stop EXIT
+  xvfb_start 1280x1024x24 || {
+    echo "test.sh: no display, and Xvfb did not start: $XVFB_ERROR" >&2
+    exit 1
+  }
+  export DISPLAY=$XVFB_DISPLAY
 fi
 export WINEDEBUG=-all
 # Wine's background processes keep the output of whichever program starts

@@ -3,6 +3,8 @@
 # its prefix, and the checks on what each screenshot shows. Sourced after
 # testHosts.sh's hosts_begin.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../../../tools/xvfb.sh"
+
 frameClass="Pelloran:Dravik32:FrameWnd:1"
 dockClass="Pelloran:Dravik32:DockContainer:1"
 frame=(--in "$frameClass")
@@ -36,41 +38,18 @@ walk_end() {
   cp "$(hosts_dir a)/vesk.log" "$WALK_SHOTS/a-vesk.log" 2>/dev/null
   cp "$(hosts_dir b)/fakeui.calls" "$WALK_SHOTS/b-record.txt" 2>/dev/null
   hosts_end
-  if [ -n "$WALK_XVFB" ]; then
-    kill "$WALK_XVFB" 2>/dev/null
-    wait "$WALK_XVFB" 2>/dev/null
-  fi
-  # Xvfb ended by force leaves its lock and socket.
-  [ -n "$WALK_DISPLAY" ] && rm -f "/tmp/.X${WALK_DISPLAY#:}-lock" "/tmp/.X11-unix/X${WALK_DISPLAY#:}"
+  # It made no file: nothing under /tmp is removed, as what is there is
+  # another X server's.
+  xvfb_stop
 }
 
 step() { echo "== $*"; }
 
-# Xvfb in A's namespace, on the first free display: A's programs reach it
-# through either of its sockets there.
-# A loaded machine may fail Xvfb's start once (its keymap compiler gets no
-# time): it is started again, three times at most.
+# Xvfb in A's namespace, reached by A's programs alone (tools/xvfb.sh).
 walk_xvfb() {
-  local file=$HOSTS_ROOT/display waited try
-  for try in 1 2 3; do
-    waited=0
-    ip netns exec "$(hosts_ns 0)" Xvfb -displayfd 3 -screen 0 "${WALK_SCREEN}x24" -nolisten tcp 3>"$file" \
-      2>"$HOSTS_ROOT/xvfb.out" &
-    WALK_XVFB=$!
-    until [ -s "$file" ]; do
-      kill -0 "$WALK_XVFB" 2>/dev/null || break
-      [ $waited -lt 100 ] || hosts_fail "Xvfb did not start: $(cat "$HOSTS_ROOT/xvfb.out")"
-      sleep 0.1
-      waited=$((waited + 1))
-    done
-    if [ -s "$file" ]; then
-      WALK_DISPLAY=:$(head -1 "$file")
-      return
-    fi
-    wait "$WALK_XVFB" 2>/dev/null
-    echo "Xvfb ended as it started (try $try): $(cat "$HOSTS_ROOT/xvfb.out")" >&2
-  done
-  hosts_fail "Xvfb did not start: $(cat "$HOSTS_ROOT/xvfb.out")"
+  xvfb_start "${WALK_SCREEN}x24" "$(hosts_ns 0)" || hosts_fail "Xvfb did not start: $XVFB_ERROR"
+  WALK_XVFB=$XVFB_PID
+  WALK_DISPLAY=$XVFB_DISPLAY
 }
 
 # A Windows program in A's namespace under A's prefix, on A's display; its
