@@ -13,8 +13,8 @@
 #   number meanwhile (its lock, or its abstract socket here); then the next
 #   number is tried;
 # - in a namespace of a test's own it listens on its abstract socket alone
-#   (-nolisten unix) and makes no file; only programs in that namespace
-#   reach it, which is what such a test wants.
+#   (-nolisten unix) and makes no file, not even its compiled keymap; only
+#   programs in that namespace reach it, which is what such a test wants.
 #
 #   xvfb_start <screen WxHxD> [network namespace]
 #     sets XVFB_PID and XVFB_DISPLAY (":n"); returns 1 with the reason in
@@ -102,8 +102,12 @@ xvfb_startInNamespace() {
   }
   for try in 1 2 3; do
     : >"$number"
-    ip netns exec "$ns" Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -nolisten unix \
-      3>"$number" 2>"$log" &
+    # An X server compiles its keymap into /var/lib/xkb/server-<n>.xkm,
+    # which every server of that number shares: of two compiling at once
+    # (at a start, or at the reset after the last client left) one fails
+    # and ends. There this one gets a folder of its own.
+    ip netns exec "$ns" sh -c 'mount -t tmpfs xvfbkeymaps /var/lib/xkb || exit 1; exec "$@"' xvfb \
+      Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -nolisten unix 3>"$number" 2>"$log" &
     XVFB_PID=$!
     if xvfb_await test -s "$number"; then
       XVFB_DISPLAY=:$(head -1 "$number")

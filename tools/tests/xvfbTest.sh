@@ -5,13 +5,17 @@
 # xvfb_stop). While ours runs and after it ended, the other server's
 # socket is still the same file, its lock still names it, and a client in
 # yet another namespace still opens :0 and gets that server; ours answers
-# on its own display and leaves no file behind.
+# on its own display and leaves no file behind. Nor does ours compile its
+# keymap into display 0's file in /var/lib/xkb, which the other server
+# writes there at its start and at each reset: a folder in that file's
+# place while ours starts fails any server that writes it.
 # The other server, a stand-in:
 # - locked: started by number, with its lock and socket file;
 # - lockless: -displayfd, a socket file and no lock (as such servers run);
 # - abstract: its abstract socket alone, in the namespace ours starts in.
-# The whole test runs in a mount namespace with a /tmp of its own, and in a
-# network namespace of its own: the machine's X servers are not touched.
+# The whole test runs in a mount namespace with a /tmp and a /var/lib/xkb
+# of its own, and in a network namespace of its own: the machine's X
+# servers are not touched, nor are those of another copy of the test.
 #   xvfbTest.sh <build folder> <wine program>
 # Exit code 77 (skipped) without root, namespaces, Xvfb or xdotool.
 set -uo pipefail
@@ -40,6 +44,7 @@ fi
 
 # The X servers' shared files, and the namespaces' names, private to this test.
 mount -t tmpfs xvfbtest /tmp || fail "cannot mount a /tmp of the test's own"
+mount -t tmpfs xvfbtest /var/lib/xkb || fail "cannot mount a /var/lib/xkb of the test's own"
 mkdir -p /run/netns || fail "cannot make /run/netns"
 mount -t tmpfs xvfbtest /run/netns || fail "cannot mount a /run/netns of the test's own"
 . "$repo/plugins/gnutella/tests/testHosts/testHosts.sh"
@@ -72,20 +77,22 @@ xFiles() {
 # Those of display 0.
 standinFiles() { xFiles | grep -E '^/tmp/(\.X0-lock|\.X11-unix/X0) '; }
 
-# The stand-in of the kind on display 0, with its screen size.
+# The stand-in of the kind on display 0, with its screen size. It compiles
+# its keymap once (-noreset), before the folder is put in that file's way.
 standin_start() {
   local kind=$1 number=/tmp/standin.display waited=0
   ip netns add "$standinNs" || fail "cannot make the stand-in's namespace"
   case $kind in
     locked)
-      ip netns exec "$standinNs" Xvfb :0 -screen 0 "${standinScreen}x24" -nolisten tcp 2>/tmp/standin.err &
+      ip netns exec "$standinNs" Xvfb :0 -screen 0 "${standinScreen}x24" -nolisten tcp -noreset 2>/tmp/standin.err &
       ;;
     lockless)
-      ip netns exec "$standinNs" Xvfb -displayfd 3 -screen 0 "${standinScreen}x24" -nolisten tcp \
+      ip netns exec "$standinNs" Xvfb -displayfd 3 -screen 0 "${standinScreen}x24" -nolisten tcp -noreset \
         3>"$number" 2>/tmp/standin.err &
       ;;
     abstract)
-      Xvfb -displayfd 3 -screen 0 "${standinScreen}x24" -nolisten tcp -nolisten unix 3>"$number" 2>/tmp/standin.err &
+      Xvfb -displayfd 3 -screen 0 "${standinScreen}x24" -nolisten tcp -nolisten unix -noreset \
+        3>"$number" 2>/tmp/standin.err &
       ;;
   esac
   standinPid=$!
@@ -199,7 +206,9 @@ for row in "${rows[@]}"; do
   echo "== $starter start beside the $kind stand-in on :0"
   standin_start "$kind"
   before=$(standinFiles)
+  mkdir /var/lib/xkb/server-0.xkm || fail "cannot put a folder in the keymap file's way"
   "start_$starter" "$before"
+  rmdir /var/lib/xkb/server-0.xkm || fail "the keymap file's folder went"
   standin_intact "after ours ended" "$before"
   [ "$(xFiles)" = "$before" ] || fail "our Xvfb left files: $(xFiles)"
   standin_stop
