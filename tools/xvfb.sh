@@ -63,9 +63,9 @@ xvfb_displayTaken() {
 
 xvfb_isReady() { [ "$XVFB_READY" = 1 ]; }
 
-# A loaded machine may fail an Xvfb start (its keymap compiler gets no
-# time); a number taken meanwhile fails it too. Either way the next free
-# number is tried, eight failed starts at most.
+# A number taken meanwhile fails a start, and so may a keymap that another
+# server of that number compiles at the same moment. Either way the next
+# free number is tried, eight failed starts at most.
 xvfb_startHere() {
   local screen=$1 log=$2 n failed=0
   for ((n = 0; n < 1000 && failed < 8; n++)); do

@@ -77,6 +77,22 @@ xFiles() {
 # Those of display 0.
 standinFiles() { xFiles | grep -E '^/tmp/(\.X0-lock|\.X11-unix/X0) '; }
 
+# Whether the lock of the display names the process.
+lockNames() { [ "$(tr -d ' \n' <"/tmp/.X$1-lock")" = "$2" ]; }
+
+# The screen size the display answers with, "W H", or the failure; run as
+# given (in a namespace, or here without a command).
+screenSize() {
+  local display=$1
+  shift
+  "$@" env DISPLAY="$display" xdotool getdisplaygeometry 2>&1
+}
+
+# Where a client of the stand-in's own runs: its namespace, or here.
+standinClient() {
+  [ "$standinKind" = abstract ] || echo ip netns exec "$standinNs"
+}
+
 # The stand-in of the kind on display 0, with its screen size. It compiles
 # its keymap once (-noreset), before the folder is put in that file's way.
 standin_start() {
@@ -104,7 +120,7 @@ standin_start() {
     waited=$((waited + 1))
   done
   if [ "$kind" = locked ]; then
-    [ "$(tr -d ' \n' </tmp/.X0-lock)" = "$standinPid" ] || fail "the locked stand-in's lock does not name it"
+    lockNames 0 "$standinPid" || fail "the locked stand-in's lock does not name it"
   fi
   if [ "$kind" != abstract ]; then
     [ -S /tmp/.X11-unix/X0 ] || fail "the $kind stand-in has no socket file"
@@ -113,13 +129,8 @@ standin_start() {
 
 # Whether :0 answers, from where the stand-in's clients are, with its size.
 standin_answers() {
-  local size
-  if [ "$standinKind" = abstract ]; then
-    size=$(DISPLAY=:0 xdotool getdisplaygeometry 2>/dev/null)
-  else
-    size=$(ip netns exec "$standinNs" env DISPLAY=:0 xdotool getdisplaygeometry 2>/dev/null)
-  fi
-  [ "$size" = "${standinScreen/x/ }" ]
+  # shellcheck disable=SC2046 # the command's words
+  [ "$(screenSize :0 $(standinClient))" = "${standinScreen/x/ }" ]
 }
 
 standin_stop() {
@@ -139,13 +150,13 @@ standin_intact() {
   [ "$(standinFiles)" = "$before" ] ||
     fail "$when: the stand-in's files changed: before [$before] now [$(xFiles)]"
   if [ "$standinKind" = locked ]; then
-    [ "$(tr -d ' \n' </tmp/.X0-lock)" = "$standinPid" ] || fail "$when: the lock no longer names the stand-in"
+    lockNames 0 "$standinPid" || fail "$when: the lock no longer names the stand-in"
   fi
   if [ "$standinKind" = abstract ]; then
-    size=$(DISPLAY=:0 xdotool getdisplaygeometry 2>&1)
+    size=$(screenSize :0)
   else
     ip netns add "$clientNs" || fail "cannot make the client's namespace"
-    size=$(ip netns exec "$clientNs" env DISPLAY=:0 xdotool getdisplaygeometry 2>&1)
+    size=$(screenSize :0 ip netns exec "$clientNs")
     ip netns del "$clientNs"
   fi
   [ "$size" = "${standinScreen/x/ }" ] || fail "$when: a client opening :0 got [$size], not the stand-in"
@@ -154,10 +165,9 @@ standin_intact() {
 # Ours answers on its display with its own size; run as given (in its
 # namespace or here).
 ours_answers() {
-  local display=$1 size
-  shift
-  size=$("$@" env DISPLAY="$display" xdotool getdisplaygeometry 2>&1)
-  [ "$size" = "${ourScreen/x/ }" ] || fail "our Xvfb on $display answered [$size]"
+  local size
+  size=$(screenSize "$@")
+  [ "$size" = "${ourScreen/x/ }" ] || fail "our Xvfb on $1 answered [$size]"
 }
 
 # The GUI tests' start and end, as the session-end test makes them: in a
@@ -188,7 +198,7 @@ start_here() {
   local before=$1
   xvfb_start "${ourScreen}x24" || fail "our Xvfb did not start: $XVFB_ERROR"
   [ "$XVFB_DISPLAY" != :0 ] || fail "our Xvfb took :0"
-  [ "$(tr -d ' \n' <"/tmp/.X${XVFB_DISPLAY#:}-lock")" = "$XVFB_PID" ] || fail "our Xvfb has no lock of its own"
+  lockNames "${XVFB_DISPLAY#:}" "$XVFB_PID" || fail "our Xvfb has no lock of its own"
   ours_answers "$XVFB_DISPLAY"
   standin_intact "while our Xvfb runs" "$before"
   xvfb_stop
