@@ -21,7 +21,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-build=${1:?build folder}
+build=$(cd "${1:?build folder}" && pwd)
 wine=${2:?wine program}
 
 skip() {
@@ -42,8 +42,21 @@ if [ -z "${XVFB_TEST_INSIDE:-}" ]; then
   exec unshare --mount --net --propagation private env XVFB_TEST_INSIDE=1 bash "$0" "$@"
 fi
 
-# The X servers' shared files, and the namespaces' names, private to this test.
+# The X servers' shared files, and the namespaces' names, private to this
+# test. What it runs from may lie in the machine's /tmp (a clone, a prefix):
+# that is bound into its own, reached through a descriptor once hidden
+# (mount, left to resolve that path, would find the new /tmp).
+exec 9</tmp
 mount -t tmpfs xvfbtest /tmp || fail "cannot mount a /tmp of the test's own"
+for path in "$repo" "$build" "${WINEPREFIX:-$HOME/.wine}"; do
+  case $path in
+    /tmp/*)
+      mkdir -p "$path" || fail "cannot make $path"
+      mount --no-canonicalize --bind "/proc/self/fd/9/${path#/tmp/}" "$path" || fail "cannot reach $path"
+      ;;
+  esac
+done
+exec 9<&-
 mount -t tmpfs xvfbtest /var/lib/xkb || fail "cannot mount a /var/lib/xkb of the test's own"
 mkdir -p /run/netns || fail "cannot make /run/netns"
 mount -t tmpfs xvfbtest /run/netns || fail "cannot mount a /run/netns of the test's own"
