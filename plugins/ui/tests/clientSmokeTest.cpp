@@ -213,6 +213,9 @@ TEST(ClientAsStaged, AFirstStartShowsTheDockedClientAndExitKeepsTheLayoutForTheN
     // Resized from the default, so that the next start shows the saved layout
     // and not the defaults again.
     PrepareFirstStart(run, "frame 20 30 980 730\nwait 1500\nreport\n");
+    // Any free port: another client of this machine (a second test run, a
+    // user's own) may hold the default one, which the status bar would say.
+    ASSERT_TRUE(SetSavedValue(run.folder() + "\\vesk.egg", "Gnutella_ListenPort", "(ushort)0"));
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(WaitForReport(run, 90000)) << "the probe did not report\n" << run.log();
     probeReport first = ReadProbeReport(run.folder());
