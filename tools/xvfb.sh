@@ -16,6 +16,10 @@
 #   (-nolisten unix) and makes no file, not even its compiled keymap; only
 #   programs in that namespace reach it, which is what such a test wants.
 #
+# And a script whose programs must reach its own X servers alone (the GUI
+# tests) runs itself in namespaces that hide every other server:
+#   xvfb_ownDisplaysOnly <script> [its arguments]
+#
 #   xvfb_start <screen WxHxD> [network namespace]
 #     sets XVFB_PID and XVFB_DISPLAY (":n"); returns 1 with the reason in
 #     XVFB_ERROR when no Xvfb came up
@@ -55,6 +59,40 @@ xvfb_stop() {
   done
   XVFB_PID=
 }
+
+# An X client (Xlib, xcb: Wine, xdotool) opens :n by the abstract socket
+# of its network namespace first, then by the file /tmp/.X11-unix/Xn, then
+# by TCP on localhost: once the test's own Xvfb (without files) has ended,
+# its programs would reach whatever server holds that file or that port on
+# this machine, a person's desktop, and type there. So the script runs
+# again, before anything of its own, in a network namespace of its own
+# (no abstract socket nor port of another) and a mount namespace of its
+# own whose /tmp/.X11-unix is an empty folder. Everything it starts, in
+# the test hosts' namespaces or not, inherits both. Exit code 77 (skipped)
+# where such namespaces cannot be made.
+xvfb_ownDisplaysOnly() {
+  local script=${1:?script}
+  shift
+  # The script runs again in the same process: its id tells that apart
+  # from a variable inherited by another script.
+  if [ "${XVFB_OWN_DISPLAYS:-}" != "unshared $$" ]; then
+    if ! unshare --mount --net --propagation private true 2>/dev/null; then
+      echo "skipped: this machine cannot make namespaces that hide its displays"
+      exit 77
+    fi
+    exec unshare --mount --net --propagation private env XVFB_OWN_DISPLAYS="unshared $$" bash "$script" "$@"
+  fi
+  # Made as an X server makes it, where none ran yet.
+  mkdir -m 1777 /tmp/.X11-unix 2>/dev/null
+  mount -t tmpfs -o mode=1777 ownDisplays /tmp/.X11-unix || {
+    echo "FAILED: cannot hide the machine's X servers' sockets" >&2
+    exit 1
+  }
+  XVFB_OWN_DISPLAYS="hidden $$"
+}
+
+# Whether this script runs with every X server but its own hidden.
+xvfb_ownDisplaysHidden() { [ "${XVFB_OWN_DISPLAYS:-}" = "hidden $$" ]; }
 
 # Whether another X server holds display n by a file that all share.
 xvfb_displayTaken() {

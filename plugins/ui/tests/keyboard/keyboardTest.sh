@@ -40,6 +40,8 @@ for tool in Xvfb xdotool; do
     exit $HOSTS_SKIP
   }
 done
+. "$here/../../../../tools/xvfb.sh"
+xvfb_ownDisplaysOnly "$0" "$@"
 hosts_begin "$@"
 WALK_SHOTS=$HOSTS_BUILD/tests/keyboard
 WALK_SCREEN=800x600
@@ -52,11 +54,11 @@ walk_firstStart "$(hosts_dir a)/Downloads" "$(hosts_dir a)/Partial"
 
 # Keys as a person types them, on A's display.
 keys() {
-  ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" xdotool key --clearmodifiers "$@" ||
+  walk_x xdotool key --clearmodifiers "$@" ||
     hosts_fail "cannot press $*"
 }
 typed() {
-  ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" xdotool type "$1" || hosts_fail "cannot type $1"
+  walk_x xdotool type "$1" || hosts_fail "cannot type $1"
 }
 
 # A click of the real pointer in the middle of a screen rectangle
@@ -65,7 +67,7 @@ typed() {
 clickAt() {
   local left top right bottom
   IFS=, read -r left top right bottom <<<"$1"
-  ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" xdotool mousemove $(((left + right) / 2)) \
+  walk_x xdotool mousemove $(((left + right) / 2)) \
     $(((top + bottom) / 2)) mousedown 1 mouseup 1 mousemove $((${WALK_SCREEN%x*} - 1)) $((${WALK_SCREEN#*x} - 1)) ||
     hosts_fail "cannot click at $1"
 }

@@ -31,6 +31,8 @@ command -v Xvfb >/dev/null || {
   echo "skipped: Xvfb is not installed"
   exit $HOSTS_SKIP
 }
+. "$here/../../../../tools/xvfb.sh"
+xvfb_ownDisplaysOnly "$0" "$@"
 hosts_begin "$@"
 WALK_SHOTS=$HOSTS_BUILD/tests/sessionEnd
 . "$here/../walkThrough/walkSteps.sh"

@@ -1,7 +1,8 @@
 # The walk-through's steps on client A: its own Xvfb in its namespace, its
 # Windows programs (the client, the driver, the screenshot program) under
 # its prefix, and the checks on what each screenshot shows. Sourced after
-# testHosts.sh's hosts_begin.
+# testHosts.sh's hosts_begin, in a script that hides every other X server
+# from its programs (xvfb_ownDisplaysOnly of tools/xvfb.sh).
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../../../tools/xvfb.sh"
 
@@ -30,11 +31,7 @@ walk_begin() {
 
 walk_end() {
   local status=$?
-  # What A showed when a step failed.
-  if [ $status != 0 ] && [ -n "$WALK_DISPLAY" ]; then
-    walk_wine "$HOSTS_BUILD/tests/vskshot.exe" "$(hosts_winpath "$WALK_SHOTS/failed.png")" >/dev/null 2>&1
-    ip netns exec "$(hosts_ns 0)" ss -tan >"$WALK_SHOTS/failed-sockets.txt" 2>&1
-  fi
+  [ $status != 0 ] && walk_failureReport
   cp "$(hosts_dir a)/vesk.log" "$WALK_SHOTS/a-vesk.log" 2>/dev/null
   cp "$(hosts_dir b)/fakeui.calls" "$WALK_SHOTS/b-record.txt" 2>/dev/null
   hosts_end
@@ -43,23 +40,75 @@ walk_end() {
   xvfb_stop
 }
 
+# What A showed when a step failed, and what tells why: whether A's display
+# still ran, and the last programs of the steps that ended with a failure
+# code (all of them in programs-failed.txt).
+walk_failureReport() {
+  [ -n "$WALK_DISPLAY" ] || return 0
+  if walk_displayRuns; then
+    walk_wine "$HOSTS_BUILD/tests/vskshot.exe" "$(hosts_winpath "$WALK_SHOTS/failed.png")" >/dev/null 2>&1
+  else
+    echo "A's display $WALK_DISPLAY had ended (its Xvfb no longer ran)" >&2
+  fi
+  ip netns exec "$(hosts_ns 0)" ss -tan >"$WALK_SHOTS/failed-sockets.txt" 2>&1
+  if [ -s "$WALK_SHOTS/programs-failed.txt" ]; then
+    echo "the last programs on A's display that ended with a failure code:" >&2
+    tail -n 3 "$WALK_SHOTS/programs-failed.txt" | sed 's/^/  /' >&2
+  fi
+}
+
 step() { echo "== $*"; }
 
-# Xvfb in A's namespace, reached by A's programs alone (tools/xvfb.sh).
+# Xvfb in A's namespace, reached by A's programs alone (tools/xvfb.sh); and
+# by them only as long as it runs, as the script hides every other server.
 walk_xvfb() {
+  xvfb_ownDisplaysHidden || hosts_fail "the test's programs could reach other X servers than its own"
   xvfb_start "${WALK_SCREEN}x24" "$(hosts_ns 0)" || hosts_fail "Xvfb did not start: $XVFB_ERROR"
   WALK_XVFB=$XVFB_PID
   WALK_DISPLAY=$XVFB_DISPLAY
 }
 
-# A Windows program in A's namespace under A's prefix, on A's display; its
-# output without carriage returns.
+walk_displayRuns() { [ -n "$WALK_XVFB" ] && kill -0 "$WALK_XVFB" 2>/dev/null; }
+
+# A program in A's namespace on A's display, as it is: walk_onDisplay
+# [variable=value...] <program> [arguments].
+walk_onDisplay() { ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" "$@"; }
+
+# A step's program on A's display: none is started once that display
+# ended, and one that ends with a failure code is noted with it.
+walk_x() {
+  local status
+  walk_displayGuard "$1"
+  walk_onDisplay "$@"
+  status=$?
+  walk_noteFailure $status "$@"
+  return $status
+}
+
+# A Windows program in A's namespace under A's prefix, on A's display, as a
+# step's program; its output without carriage returns.
 walk_wine() {
-  (cd "$(hosts_dir a)" && ip netns exec "$(hosts_ns 0)" env WINEPREFIX="$(hosts_dir a).prefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES=winedbg.exe=d DISPLAY="$WALK_DISPLAY" "$HOSTS_WINE" "$@" | tr -d '\r')
+  local status
+  walk_displayGuard "$1"
+  (cd "$(hosts_dir a)" && walk_onDisplay WINEPREFIX="$(hosts_dir a).prefix" WINEDEBUG=-all \
+    WINEDLLOVERRIDES=winedbg.exe=d "$HOSTS_WINE" "$@" | tr -d '\r')
+  status=$?
+  walk_noteFailure $status "$@"
+  return $status
 }
 
 drive() { walk_wine "$HOSTS_BUILD/tests/vskdrive.exe" "$@"; }
+
+walk_displayGuard() {
+  walk_displayRuns || hosts_fail "A's display $WALK_DISPLAY had ended: ${1##*[/\\]} was not run"
+}
+
+walk_noteFailure() {
+  local status=$1 program=${2##*[/\\]}
+  [ "$status" = 0 ] && return 0
+  shift 2
+  echo "$(date +%T) $program $* ended with exit code $status" >>"$WALK_SHOTS/programs-failed.txt"
+}
 
 # A's folder as run.sh leaves it before a first start (the reset tool's
 # settings), with its download and temporary folders given; its windows

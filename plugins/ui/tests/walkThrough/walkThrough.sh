@@ -21,6 +21,8 @@ command -v Xvfb >/dev/null || {
   echo "skipped: Xvfb is not installed"
   exit $HOSTS_SKIP
 }
+. "$here/../../../../tools/xvfb.sh"
+xvfb_ownDisplaysOnly "$0" "$@"
 hosts_begin "$@"
 . "$here/walkSteps.sh"
 walk_begin
@@ -171,7 +173,7 @@ refusal="Report another address to peers: stays off, as no peer can dial 0.0.0.0
 drive find --wait 30 --in "#32770" --caption Options --in Static --caption "$refusal" >/dev/null ||
   hosts_fail "OK told nothing of the reporting switch"
 walk_shot reporting-refused
-ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" xdotool key --clearmodifiers Return ||
+walk_x xdotool key --clearmodifiers Return ||
   hosts_fail "cannot press Enter on the message"
 walk_awaitGone 30 "the options dialog stayed after its message" "${options[@]}"
 
