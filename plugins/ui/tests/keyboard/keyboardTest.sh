@@ -54,8 +54,7 @@ walk_firstStart "$(hosts_dir a)/Downloads" "$(hosts_dir a)/Partial"
 
 # Keys as a person types them, on A's display.
 keys() {
-  walk_x xdotool key --clearmodifiers "$@" ||
-    hosts_fail "cannot press $*"
+  walk_x xdotool key --clearmodifiers "$@" || hosts_fail "cannot press $*"
 }
 typed() {
   walk_x xdotool type "$1" || hosts_fail "cannot type $1"
