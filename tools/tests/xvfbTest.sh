@@ -89,7 +89,18 @@ gui_start() {
     sleep 0.1
   done
 
+  # A step waiting for a window when the display ends.
+  local waiting status
+  drive find --wait 120 --in NoSuchWindowClass >/dev/null 2>&1 &
+  waiting=$!
+  until ip netns pids "$(hosts_ns 0)" | xargs -r ps -o args= -p | grep -q "vskdrive.exe find --wait 120"; do
+    kill -0 $waiting 2>/dev/null || hosts_fail "the waiting step ended before the display"
+    sleep 0.1
+  done
   kill -9 "$WALK_XVFB"
+  wait $waiting
+  status=$?
+  [ $status -gt 128 ] || hosts_fail "a program waiting on the ended display was not ended (it ended with $status)"
   while walk_displayRuns; do sleep 0.1; done
   walk_onDisplay xdotool getdisplaygeometry && hosts_fail "xdotool in A's namespace opened a display"
   env DISPLAY="$WALK_DISPLAY" xdotool getdisplaygeometry && hosts_fail "xdotool opened a display"

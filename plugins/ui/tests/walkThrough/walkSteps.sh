@@ -66,6 +66,24 @@ walk_xvfb() {
   xvfb_start "${WALK_SCREEN}x24" "$(hosts_ns 0)" || hosts_fail "Xvfb did not start: $XVFB_ERROR"
   WALK_XVFB=$XVFB_PID
   WALK_DISPLAY=$XVFB_DISPLAY
+  walk_watchDisplay
+}
+
+# A display that ends before the test does ends every program in A's
+# namespace: one waiting for a window (vskdrive find --wait) would wait
+# out its time on a display that is gone, and the client with it. The
+# watch ends with the display, or with the test.
+walk_watchDisplay() {
+  local test=$$
+  (
+    while kill -0 "$WALK_XVFB" 2>/dev/null; do
+      kill -0 $test 2>/dev/null || exit 0
+      sleep 0.2
+    done
+    # shellcheck disable=SC2046 # the process ids
+    kill -9 $(ip netns pids "$(hosts_ns 0)" 2>/dev/null) 2>/dev/null &&
+      echo "A's display $WALK_DISPLAY ended: the programs on it were ended" >&2
+  ) &
 }
 
 walk_displayRuns() { [ -n "$WALK_XVFB" ] && kill -0 "$WALK_XVFB" 2>/dev/null; }
