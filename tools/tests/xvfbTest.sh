@@ -165,7 +165,7 @@ scriptPid=
 scriptPrefix=/tmp/prefix
 
 finish() {
-  [ -n "$scriptPid" ] && kill "$scriptPid" 2>/dev/null
+  [ -n "$scriptPid" ] && kill -- -"$scriptPid" 2>/dev/null
   [ -d "$scriptPrefix" ] && WINEPREFIX=$scriptPrefix "$wineserver" -k 2>/dev/null
   [ -n "$standinPid" ] && kill "$standinPid" 2>/dev/null
   ip netns del "$standinNs" 2>/dev/null
@@ -278,6 +278,22 @@ theirs_own() {
   [ "$(screenSize "$display")" = "$size" ] || fail "its display $display answered [$(screenSize "$display")]"
 }
 
+# A script of the row in a process group of its own, which the test ends
+# whole should it fail meanwhile; its output in the meeting folder.
+script_start() {
+  (exec setsid "$@" </dev/null >"$meet/out" 2>&1) &
+  scriptPid=$!
+}
+
+# Waits for the script to end; its exit code.
+script_wait() {
+  local status
+  wait "$scriptPid"
+  status=$?
+  scriptPid=
+  return $status
+}
+
 # The GUI tests' start and end, as a script of their own hides every other
 # X server: the stand-in untouched while it runs, and no client of it once
 # the GUI tests' display was ended and their programs ran again.
@@ -285,16 +301,14 @@ start_gui() {
   local before=$1 clients status
   rm -rf "$meet" && mkdir "$meet" || fail "cannot make $meet"
   clients=$(standinClients)
-  bash "$0" "$build" "$wine" gui >"$meet/out" 2>&1 &
-  scriptPid=$!
+  script_start bash "$0" "$build" "$wine" gui
   awaitFile "$meet/ready" "$scriptPid" "the GUI tests' start"
   [ "$(standinClients)" = "$clients" ] || fail "the GUI tests' programs reached the stand-in: $(cat "$meet/out")"
   standin_intact "while the GUI tests' Xvfb runs" "$before"
   clients=$(standinClients)
   touch "$meet/go"
-  wait "$scriptPid"
+  script_wait
   status=$?
-  scriptPid=
   case $status in
     0) ;;
     77) exit 77 ;;
@@ -311,19 +325,20 @@ start_testScript() {
   rm -rf "$meet" "$probe" && mkdir "$meet" "$probe" || fail "cannot make $meet and $probe"
   cat >"$probe/probe.sh" <<EOF
 echo "\$DISPLAY" >$meet/display
-until [ -e $meet/go ]; do sleep 0.1; done
+until [ -e $meet/go ]; do
+  kill -0 $$ 2>/dev/null || exit 1
+  sleep 0.1
+done
 EOF
   echo "add_test(displayProbe bash $probe/probe.sh)" >"$probe/CTestTestfile.cmake"
-  (cd "$repo" && exec env -u DISPLAY VESK_TESTS_BUILT=1 BUILD_DIR="$probe" WINEPREFIX="$scriptPrefix" TEST_JOBS=1 \
-    ./test.sh) >"$meet/out" 2>&1 &
-  scriptPid=$!
+  script_start env -C "$repo" -u DISPLAY VESK_TESTS_BUILT=1 BUILD_DIR="$probe" WINEPREFIX="$scriptPrefix" TEST_JOBS=1 \
+    ./test.sh
   awaitFile "$meet/display" "$scriptPid" "test.sh"
   theirs_own "$(cat "$meet/display")" "1280 1024"
   standin_intact "while test.sh runs" "$before"
   touch "$meet/go"
-  wait "$scriptPid"
+  script_wait
   status=$?
-  scriptPid=
   [ $status = 0 ] || fail "test.sh ended with $status: $(cat "$meet/out")"
 }
 
@@ -332,9 +347,8 @@ EOF
 start_runScript() {
   local before=$1 display status
   rm -rf "$meet" /tmp/dist && mkdir "$meet" || fail "cannot make $meet"
-  (cd "$repo" && exec env -u DISPLAY VESK_TESTS_BUILT=1 BUILD_DIR="$build" DIST_DIR=/tmp/dist \
-    WINEPREFIX="$scriptPrefix" ./run.sh </dev/null) >"$meet/out" 2>&1 &
-  scriptPid=$!
+  script_start env -C "$repo" -u DISPLAY VESK_TESTS_BUILT=1 BUILD_DIR="$build" DIST_DIR=/tmp/dist \
+    WINEPREFIX="$scriptPrefix" ./run.sh
   until display=$(grep -o 'Xvfb display :[0-9]*' "$meet/out" | cut -d' ' -f3) && [ -n "$display" ]; do
     kill -0 "$scriptPid" 2>/dev/null || fail "run.sh named no display: $(cat "$meet/out")"
     sleep 0.1
@@ -344,9 +358,8 @@ start_runScript() {
   theirs_own "$display" "1280 1024"
   standin_intact "while run.sh runs" "$before"
   script_drive "$display" command 40002 --in "$frameClass" || fail "cannot post Exit to run.sh's client"
-  wait "$scriptPid"
+  script_wait
   status=$?
-  scriptPid=
   [ $status = 0 ] || fail "run.sh ended with $status: $(cat "$meet/out")"
 }
 

@@ -71,8 +71,9 @@ walk_xvfb() {
 
 # A display that ends before the test does ends every program in A's
 # namespace: one waiting for a window (vskdrive find --wait) would wait
-# out its time on a display that is gone, and the client with it. The
-# watch ends with the display, or with the test.
+# out its time on a display that is gone, and the client with it. Wine's
+# server is left: its programs end with 0 when it goes, as if they had
+# done their work. The watch ends with the display, or with the test.
 walk_watchDisplay() {
   local test=$$
   (
@@ -80,11 +81,17 @@ walk_watchDisplay() {
       kill -0 $test 2>/dev/null || exit 0
       sleep 0.2
     done
-    # shellcheck disable=SC2046 # the process ids
-    kill -9 $(ip netns pids "$(hosts_ns 0)" 2>/dev/null) 2>/dev/null &&
-      echo "A's display $WALK_DISPLAY ended: the programs on it were ended" >&2
+    local pid
+    for pid in $(ip netns pids "$(hosts_ns 0)" 2>/dev/null); do
+      walk_isWineServer "$(ps -o args= -p "$pid")" || kill -9 "$pid" 2>/dev/null
+    done
+    echo "A's display $WALK_DISPLAY ended: the programs on it were ended" >&2
   ) &
 }
+
+# Whether the command line is that of Wine's server (Debian's i386 Wine
+# runs it as wineserver32).
+walk_isWineServer() { printf '%s\n' "$1" | grep -qE '(^|/)wineserver(32|64)?( |$)'; }
 
 walk_displayRuns() { [ -n "$WALK_XVFB" ] && kill -0 "$WALK_XVFB" 2>/dev/null; }
 
@@ -300,15 +307,15 @@ walk_ended() {
 }
 
 # The processes in A's and B's namespaces but A's Xvfb, one "pid args" line
-# each; with "client", only those that are not Wine's own (its server, which
-# Debian's i386 Wine runs as wineserver32, and a prefix's services, the
-# desktop's explorer among them: they outlive the programs, the longer the
-# busier the machine, and are no part of the client).
+# each; with "client", only those that are not Wine's own (its server and a
+# prefix's services, the desktop's explorer among them: they outlive the
+# programs, the longer the busier the machine, and are no part of the
+# client).
 walk_leftRunning() {
   local pid args
   for pid in $( (ip netns pids "$(hosts_ns 0)"; ip netns pids "$(hosts_ns 1)") | grep -vx "$WALK_XVFB"); do
     args=$(ps -o args= -p "$pid") || continue
-    if [ "$1" = client ] && printf '%s\n' "$args" | grep -qE '(^|/)wineserver(32|64)?( |$)|^C:\\windows\\system32\\'; then
+    if [ "$1" = client ] && { walk_isWineServer "$args" || [[ "$args" == 'C:\windows\system32\'* ]]; }; then
       continue
     fi
     echo "$pid $args"
