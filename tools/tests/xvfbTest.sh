@@ -9,10 +9,11 @@
 # compile its keymap into the other display's file in /var/lib/xkb, which
 # the other server writes at its start and at each reset: a folder in that
 # file's place while ours starts fails any server that writes it.
-# The GUI tests' Xvfb is then ended by force: their programs, in their
-# namespace or not, must open no X server at all (the other server logs
-# every client, -audit 4), and their steps must refuse to run, saying so
-# and with the exit codes of the programs that failed before.
+# The GUI tests' Xvfb is then ended by force: a program of theirs waiting
+# on it must be ended; their programs, in their namespace or not, must
+# open no X server at all (the other server logs every client, -audit 4);
+# their steps must refuse to run, and the failure report say why, with
+# the exit codes of the programs that failed before.
 # The other server, a stand-in:
 # - locked: started by number, with its lock and socket file;
 # - lockless: -displayfd, a socket file and no lock (as such servers run);
@@ -62,10 +63,8 @@ awaitFile() {
 }
 
 # The GUI tests' start, run by the test as a script of its own (it hides
-# every other X server from itself as they do): its display up and
-# answering, a Windows program shown on it and one that failed; then,
-# once the test says go, that display ended by force and its programs run
-# again as the GUI tests run theirs.
+# every other X server from itself as they do); once the test says go,
+# that display is ended by force.
 gui_start() {
   . "$repo/plugins/gnutella/tests/testHosts/testHosts.sh"
   . "$repo/tools/xvfb.sh"
@@ -77,20 +76,30 @@ gui_start() {
   walk_begin
   hosts_client a 0 full
   walk_xvfb
+  gui_displayUp
+  echo "$WALK_DISPLAY" >"$meet/ready"
+  until [ -e "$meet/go" ]; do
+    kill -0 $PPID 2>/dev/null || hosts_fail "the test went"
+    sleep 0.1
+  done
+  gui_displayEnded
+  exit 0
+}
+
+# The display answers, a Windows program shows on it, and one fails.
+gui_displayUp() {
   [ "$(screenSize "$WALK_DISPLAY" walk_onDisplay)" = "${ourScreen/x/ }" ] ||
     hosts_fail "the GUI tests' Xvfb did not answer with its size"
   walk_wine "$HOSTS_BUILD/tests/vskshot.exe" "$(hosts_winpath "$WALK_SHOTS/up.png")" >/dev/null ||
     hosts_fail "no screenshot of the GUI tests' display"
   walk_wine "$HOSTS_BUILD/tests/vskdrive.exe" find --in NoSuchWindowClass >/dev/null 2>&1 &&
     hosts_fail "vskdrive found a window of no such class"
-  echo "$WALK_DISPLAY" >"$meet/ready"
-  until [ -e "$meet/go" ]; do
-    kill -0 $PPID 2>/dev/null || hosts_fail "the test went"
-    sleep 0.1
-  done
+}
 
-  # A step waiting for a window when the display ends.
-  local waiting status
+# The display ended by force while a step waits for a window on it; then
+# the programs run again as the GUI tests run theirs, and as their steps.
+gui_displayEnded() {
+  local waiting status refused report
   drive find --wait 120 --in NoSuchWindowClass >/dev/null 2>&1 &
   waiting=$!
   until ip netns pids "$(hosts_ns 0)" | xargs -r ps -o args= -p | grep -q "vskdrive.exe find --wait 120"; do
@@ -107,8 +116,6 @@ gui_start() {
   (cd "$(hosts_dir a)" && walk_onDisplay WINEPREFIX="$(hosts_dir a).prefix" WINEDEBUG=-all \
     WINEDLLOVERRIDES=winedbg.exe=d "$HOSTS_WINE" "$HOSTS_BUILD/tests/vskshot.exe" \
     "$(hosts_winpath "$WALK_SHOTS/down.png")") && hosts_fail "a screenshot was taken with A's display ended"
-
-  local refused report
   refused=$( (drive find --in "$frameClass") 2>&1) && hosts_fail "a step ran with A's display ended"
   [[ "$refused" == *"A's display $WALK_DISPLAY had ended: vskdrive.exe was not run"* ]] ||
     hosts_fail "a step on the ended display said: $refused"
@@ -118,7 +125,6 @@ gui_start() {
   [[ "$report" == *"vskdrive.exe find --in NoSuchWindowClass ended with exit code "[1-9]* ]] ||
     hosts_fail "the failure report does not give the failed program's exit code: $report"
   [ ! -e "$WALK_SHOTS/failed.png" ] || hosts_fail "a failure screenshot was taken of no display"
-  exit 0
 }
 
 if [ "$role" = gui ]; then
