@@ -113,9 +113,8 @@ gui_displayEnded() {
   while walk_displayRuns; do sleep 0.1; done
   walk_onDisplay xdotool getdisplaygeometry && hosts_fail "xdotool in A's namespace opened a display"
   env DISPLAY="$WALK_DISPLAY" xdotool getdisplaygeometry && hosts_fail "xdotool opened a display"
-  (cd "$(hosts_dir a)" && walk_onDisplay WINEPREFIX="$(hosts_dir a).prefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES=winedbg.exe=d "$HOSTS_WINE" "$HOSTS_BUILD/tests/vskshot.exe" \
-    "$(hosts_winpath "$WALK_SHOTS/down.png")") && hosts_fail "a screenshot was taken with A's display ended"
+  walk_inPrefix "$HOSTS_BUILD/tests/vskshot.exe" "$(hosts_winpath "$WALK_SHOTS/down.png")" &&
+    hosts_fail "a screenshot was taken with A's display ended"
   refused=$( (drive find --in "$frameClass") 2>&1) && hosts_fail "a step ran with A's display ended"
   [[ "$refused" == *"A's display $WALK_DISPLAY had ended: vskdrive.exe was not run"* ]] ||
     hosts_fail "a step on the ended display said: $refused"
@@ -276,12 +275,13 @@ standin_intact() {
 # A display a script started here: another than the stand-in's, locked by
 # an Xvfb, answering with the size the script gives it.
 theirs_own() {
-  local display=$1 size=$2 pid
+  local display=$1 size=$2 pid answer
   echo "its display: $display"
   [ "$display" != ":$standinDisplay" ] || fail "it took the stand-in's display $display"
   pid=$(lockPid "${display#:}" 2>/dev/null)
   [ -n "$pid" ] && [ "$(ps -o comm= -p "$pid")" = Xvfb ] || fail "its display $display has no lock of its Xvfb"
-  [ "$(screenSize "$display")" = "$size" ] || fail "its display $display answered [$(screenSize "$display")]"
+  answer=$(screenSize "$display")
+  [ "$answer" = "$size" ] || fail "its display $display answered [$answer]"
 }
 
 # A script of the row in a process group of its own, which the test ends

@@ -101,31 +101,30 @@ walk_onDisplay() { ip netns exec "$(hosts_ns 0)" env DISPLAY="$WALK_DISPLAY" "$@
 
 # A step's program on A's display: none is started once that display
 # ended, and one that ends with a failure code is noted with it.
-walk_x() {
-  local status
-  walk_displayGuard "$1"
-  walk_onDisplay "$@"
-  status=$?
-  walk_noteFailure $status "$@"
-  return $status
-}
+walk_x() { walk_step walk_onDisplay "$@"; }
 
 # A Windows program in A's namespace under A's prefix, on A's display, as a
 # step's program; its output without carriage returns.
-walk_wine() {
-  local status
-  walk_displayGuard "$1"
-  (cd "$(hosts_dir a)" && walk_onDisplay WINEPREFIX="$(hosts_dir a).prefix" WINEDEBUG=-all \
-    WINEDLLOVERRIDES=winedbg.exe=d "$HOSTS_WINE" "$@" | tr -d '\r')
-  status=$?
-  walk_noteFailure $status "$@"
-  return $status
-}
+walk_wine() { walk_step walk_inPrefix "$@"; }
 
 drive() { walk_wine "$HOSTS_BUILD/tests/vskdrive.exe" "$@"; }
 
-walk_displayGuard() {
+# A Windows program as it is, in A's folder under A's prefix on A's display.
+walk_inPrefix() {
+  (cd "$(hosts_dir a)" && walk_onDisplay WINEPREFIX="$(hosts_dir a).prefix" WINEDEBUG=-all \
+    WINEDLLOVERRIDES=winedbg.exe=d "$HOSTS_WINE" "$@" | tr -d '\r')
+}
+
+# Runs the program by the runner (walk_step <runner> <program> [arguments])
+# as a step's: refused once A's display ended, its failure code noted.
+walk_step() {
+  local run=$1 status
+  shift
   walk_displayRuns || hosts_fail "A's display $WALK_DISPLAY had ended: ${1##*[/\\]} was not run"
+  "$run" "$@"
+  status=$?
+  walk_noteFailure $status "$@"
+  return $status
 }
 
 walk_noteFailure() {
